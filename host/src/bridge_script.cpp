@@ -1,0 +1,52 @@
+#include "bridge_script.h"
+
+#include <QFile>
+
+namespace tarvel {
+
+QString bridgeScriptSource(const QString& trustedOrigin) {
+    QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!client.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString channelClient = QString::fromUtf8(client.readAll());
+    // The page's own code sees only tarvelHost; QWebChannel stays private to this closure. Frames and
+    // pages of any other origin get nothing (the host refuses them as well).
+    return QStringLiteral(R"JS((function () {
+  'use strict';
+  if (window.top !== window || location.origin !== %1) return;
+  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
+%2
+  var pending = new Map();
+  var prefix = Math.random().toString(36).slice(2) + ':';
+  var counter = 0;
+  var ready = new Promise(function (resolve) {
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+      var host = channel.objects.host;
+      host.answered.connect(function (id, ok, value) {
+        var call = pending.get(id);
+        if (!call) return;
+        pending.delete(id);
+        if (ok) call.resolve(value); else call.reject(value);
+      });
+      resolve(host);
+    });
+  });
+  var api = Object.freeze({
+    invoke: function (name, args) {
+      return ready.then(function (host) {
+        return new Promise(function (resolve, reject) {
+          var id = prefix + (++counter);
+          pending.set(id, { resolve: resolve, reject: reject });
+          host.invoke(id, String(name), args === undefined ? {} : args);
+        });
+      });
+    }
+  });
+  Object.defineProperty(window, 'tarvelHost', { value: api, writable: false, configurable: false });
+})();
+)JS")
+        .arg(QStringLiteral("'%1'").arg(trustedOrigin), channelClient);
+}
+
+} // namespace tarvel

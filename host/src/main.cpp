@@ -1,0 +1,162 @@
+// Тарвел: the desktop host. One window with the embedded interface, a few native commands, nothing else.
+#include "app_config.h"
+#include "bridge.h"
+#include "bridge_script.h"
+#include "embedded_set.h"
+#include "host_commands.h"
+#include "host_page.h"
+#include "keychain.h"
+#include "origin.h"
+#include "quit_on_signal.h"
+#include "scheme_handler.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+TARVEL_DECLARE_ASSET_SET(web_assets)
+
+namespace {
+
+constexpr int kStartupFailure = 101;
+
+[[noreturn]] void failStart(const QString& message) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::exit(kStartupFailure);
+}
+
+// Asks the window itself to print: the page's own print request opens nothing in some web views.
+QString openPrintDialog(QWebEngineView* view) {
+    if (view == nullptr) {
+        return QStringLiteral("окно закрыто");
+    }
+    QPointer<QWebEngineView> target(view);
+    // Answer the command first; the dialog is modal and would hold the answer until it closes.
+    QTimer::singleShot(0, view, [target] {
+        if (!target) {
+            return;
+        }
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        QPrintDialog dialog(printer.get(), target);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        // The printer must outlive the asynchronous print job.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(target, &QWebEngineView::printFinished, target,
+                                       [printer, connection](bool) { QObject::disconnect(*connection); });
+        target->print(printer.get());
+    });
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // The private scheme must be known before the application object exists.
+    tarvel::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(tarvel::config::kPackageName));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(tarvel::config::kProductName));
+    QApplication::setApplicationVersion(QString::fromUtf8(tarvel::config::kVersion));
+    QApplication::setOrganizationName(QString::fromUtf8(tarvel::config::kAuthors));
+    QApplication::setOrganizationDomain(QStringLiteral("kelmor.agency"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/128x128.png")));
+    tarvel::quitOnTerminationSignals();
+
+    // Platform services, then the host's own commands. The view they print is created later.
+    tarvel::CommandTable commands;
+    tarvel::registerPlatformCommands(commands);
+    const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
+    QPointer<QWebEngineView> printTarget;
+    tarvel::registerOwnCommands(commands, {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});
+
+    std::optional<QString> contextError;
+    if (!tarvel::runOnBigStack([&] {
+            if (!tarvel::config::kDevelopmentBuild) {
+                contextError = tarvel::checkEmbeddedSet(&web_assets::findStoredAsset, web_assets::storedAssetCount());
+            }
+        })) {
+        std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
+        std::abort();
+    }
+    if (contextError) {
+        failStart(QStringLiteral("не удалось собрать приложение: %1").arg(*contextError));
+    }
+
+    const QString storage =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/webengine");
+    if (!QDir().mkpath(storage)) {
+        failStart(QStringLiteral("не удалось запустить окно приложения «Тарвел»: нет доступа к %1").arg(storage));
+    }
+    const QString bridgeScript =
+        tarvel::bridgeScriptSource(tarvel::startAddress(tarvel::config::kDevelopmentBuild).adjusted(
+            QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::StripTrailingSlash));
+    if (bridgeScript.isEmpty()) {
+        failStart(QStringLiteral("не удалось запустить окно приложения «Тарвел»: нет клиента канала связи"));
+    }
+
+    int status = 0;
+    {
+        // Destroyed in reverse order: view, page, profile. The profile flushes local storage on the way out.
+        auto profile = std::make_unique<QWebEngineProfile>(QStringLiteral("tarvel"));
+        profile->setPersistentStoragePath(storage);
+        profile->setCachePath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                              QStringLiteral("/webengine"));
+        auto* schemeHandler = new tarvel::SchemeHandler(&web_assets::findStoredAsset, profile.get());
+        profile->installUrlSchemeHandler(tarvel::kScheme, schemeHandler);
+
+        auto page = std::make_unique<tarvel::HostPage>(profile.get(), tarvel::config::kDevelopmentBuild);
+        page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+
+        tarvel::HostBridge bridge(commands, [p = page.get()] { return p->trustedNow(); });
+        QWebChannel channel;
+        channel.registerObject(QStringLiteral("host"), &bridge);
+        page->setWebChannel(&channel);
+
+        QWebEngineScript script;
+        script.setName(QStringLiteral("tarvel-bridge"));
+        script.setSourceCode(bridgeScript);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(false);
+        page->scripts().insert(script);
+
+        auto view = std::make_unique<QWebEngineView>();
+        view->setPage(page.get());
+        view->setObjectName(QString::fromUtf8(tarvel::config::kWindowLabel));
+        view->setWindowTitle(QString::fromUtf8(tarvel::config::kProductName));
+        view->setMinimumSize(tarvel::config::kMinimumWidth, tarvel::config::kMinimumHeight);
+        view->resize(tarvel::config::kInitialWidth, tarvel::config::kInitialHeight);
+        printTarget = view.get();
+        QObject::connect(view.get(), &QWebEngineView::printRequested, view.get(),
+                         [&printTarget] { openPrintDialog(printTarget); });
+
+        view->setUrl(tarvel::startAddress(tarvel::config::kDevelopmentBuild));
+        view->show();
+        status = QApplication::exec();
+        page->setWebChannel(nullptr);
+        view.reset();
+        page.reset();
+    }
+    return status;
+}
