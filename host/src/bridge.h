@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -19,7 +20,7 @@ public:
     Q_INVOKABLE void invoke(const QString& callId, const QString& name, const QJsonValue& args);
 
 signals:
-    void answered(const QString& callId, bool ok, const QJsonValue& value);
+    void answered(const QString& callId, bool ok, const QVariant& value);
 
 private:
     const CommandTable& commands_;

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"tarvel://localhost/images/empty/none.svg", nullptr, ""},
         PathCase{"tarvel://localhost/assets/style", nullptr, ""},
         PathCase{"tarvel://localhost/assetsx/y", "/index.html", "<!doctype html>"}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<PathCase>& param) { return std::to_string(param.index); });
 
 TEST(ServedPath, MissingAssetIsNotFoundWhenTheSetHasNoStartPage) {
     const auto none = [](std::string_view key) -> std::optional<tarvel::StoredAsset> {

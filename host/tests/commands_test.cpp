@@ -90,9 +90,9 @@ TEST(Bridge, RefusesAnUntrustedCaller) {
     const auto table = hostTable();
     bool trusted = false;
     tarvel::HostBridge bridge(table, [&trusted] { return trusted; });
-    QList<std::tuple<QString, bool, QJsonValue>> answers;
+    QList<std::tuple<QString, bool, QVariant>> answers;
     QObject::connect(&bridge, &tarvel::HostBridge::answered,
-                     [&answers](const QString& id, bool ok, const QJsonValue& v) { answers.append({id, ok, v}); });
+                     [&answers](const QString& id, bool ok, const QVariant& v) { answers.append({id, ok, v}); });
     bridge.invoke(QStringLiteral("a1"), QStringLiteral("это_десктоп"), QJsonObject{});
     trusted = true;
     bridge.invoke(QStringLiteral("a2"), QStringLiteral("это_десктоп"), QJsonObject{});
@@ -101,7 +101,7 @@ TEST(Bridge, RefusesAnUntrustedCaller) {
     EXPECT_FALSE(std::get<1>(answers[0]));
     EXPECT_EQ(std::get<0>(answers[1]), QStringLiteral("a2"));
     EXPECT_TRUE(std::get<1>(answers[1]));
-    EXPECT_EQ(std::get<2>(answers[1]), QJsonValue(true));
+    EXPECT_EQ(std::get<2>(answers[1]), QVariant(true));
 }
 
 TEST(Origin, OnlyTheOwnSchemeIsTrusted) {
