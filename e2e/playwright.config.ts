@@ -1,0 +1,54 @@
+import { defineConfig } from '@playwright/test';
+
+// A fixed loopback port away from the demo server's default (55800), so a server someone left running for
+// development does not answer for the one under test.
+const PORT = 55810;
+const BASE_URL = `http://127.0.0.1:${String(PORT)}`;
+
+export default defineConfig({
+  testDir: './tests',
+  // The machine has two cores: one browser at a time, next to the demo server.
+  workers: 1,
+  fullyParallel: false,
+  retries: 0,
+  forbidOnly: Boolean(process.env.CI),
+  timeout: 30_000,
+  expect: { timeout: 5_000 },
+  reporter: [['list'], ['json', { outputFile: 'playwright-report/results.json' }]],
+  use: {
+    baseURL: BASE_URL,
+    locale: 'ru-RU',
+    trace: 'retain-on-failure',
+  },
+  projects: [
+    {
+      name: 'chromium',
+      use: {
+        browserName: 'chromium',
+        headless: true,
+        // Debian's Chromium; Playwright's own browser downloads are never used.
+        launchOptions: {
+          executablePath: '/usr/bin/chromium',
+          args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+          ],
+        },
+      },
+    },
+  ],
+  webServer: {
+    command: `node support/run-demo-server.mjs ${String(PORT)}`,
+    url: `${BASE_URL}/api/v1/health`,
+    reuseExistingServer: false,
+    timeout: 60_000,
+    stdout: 'pipe',
+    stderr: 'pipe',
+    gracefulShutdown: { signal: 'SIGTERM', timeout: 10_000 },
+  },
+});
