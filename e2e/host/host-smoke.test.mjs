@@ -45,6 +45,8 @@ test('the page is the embedded start page and the host says it is the desktop, e
   for (let i = 0; i < 5; i++) {
     assert.deepEqual(await page.evaluate(invoke('это_десктоп')), { ok: true, v: true });
   }
+  // The interface itself tells the window from a browser through the bridge.
+  await page.waitFor('document.querySelector("[role=status]")?.textContent === "Окно программы"');
 });
 
 test('an unknown or ungranted command is rejected with the shell error', async () => {

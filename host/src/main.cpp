@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -72,6 +73,8 @@ QString openPrintDialog(QWebEngineView* view) {
 int main(int argc, char* argv[]) {
     // The private scheme must be known before the application object exists.
     tarvel::registerScheme();
+    // The engine's own start-up report is not for the person; the error stream is kept for start-up failures.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(tarvel::config::kPackageName));
