@@ -9,8 +9,8 @@ APT_PACKAGES=(
     build-essential cmake pkg-config git curl nodejs npm
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
     libbrotli-dev gperf qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libxlsxwriter-dev
-    libgtest-dev libgmock-dev
-    xvfb xauth x11-utils gnome-keyring libsecret-tools dbus dbus-x11 minisign imagemagick
+    libgtest-dev libgmock-dev qt6-translations-l10n
+    xvfb xauth x11-utils xdotool gnome-keyring libsecret-tools dbus dbus-x11 minisign imagemagick
     fonts-dejavu-core fonts-liberation chromium
 )
 

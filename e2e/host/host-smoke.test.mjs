@@ -3,9 +3,22 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { connect } from './cdp.mjs';
 import { freshHome, startHost } from './host-window.mjs';
+
+async function waitForWindow(title, timeoutMs = 10000) {
+  const until = Date.now() + timeoutMs;
+  while (Date.now() < until) {
+    const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+    if (title.test(tree)) return;
+    await sleep(100);
+  }
+  throw new Error(`no window ${title} within ${timeoutMs} ms`);
+}
 
 const START = 'tarvel://localhost/index.html';
 const bridgeReady = 'typeof window.tarvelHost === "object" && document.querySelector("#root") !== null';
@@ -142,6 +155,31 @@ test('the window will not shrink below 1024×640', async () => {
   assert.match(hints, /minimum size: 1024 by 640/);
   const size = await page.evaluate('[window.outerWidth, window.outerHeight]');
   assert.deepEqual(size, [1280, 800]);
+});
+
+test('the file writer writes only to the path picked in the save dialog', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'tarvel-save-'));
+  const picked = join(folder, 'Сводка');
+  const write = (path) =>
+    page.evaluate(invoke('fs|write_file', { path, contents: Buffer.from('PK-workbook').toString('base64') }));
+  assert.equal((await write(join(folder, 'Сводка.xlsx'))).ok, false, 'nothing picked yet');
+
+  const dialog = page.evaluate(
+    invoke('dialog|save', { defaultPath: '../../Сводка.xlsx', filters: [{ name: 'Книга Excel', extensions: ['xlsx'] }] }),
+  );
+  await waitForWindow(/Сохранить как/);
+  // Type the folder and a name without the extension; the dialog adds it.
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+  execFileSync('xdotool', ['type', '--delay', '15', picked]);
+  execFileSync('xdotool', ['key', 'Return']);
+  assert.deepEqual(await dialog, { ok: true, v: `${picked}.xlsx` });
+
+  assert.deepEqual(await write(`${picked}.xlsx`), { ok: true, v: null });
+  assert.equal(readFileSync(`${picked}.xlsx`, 'utf8'), 'PK-workbook');
+  const other = await write(join(folder, 'другой.xlsx'));
+  assert.equal(other.ok, false);
+  assert.match(other.e, /forbidden path/);
+  assert.equal(existsSync(join(folder, 'другой.xlsx')), false);
 });
 
 test('local storage written just before SIGTERM survives a restart', async () => {

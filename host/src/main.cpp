@@ -3,9 +3,11 @@
 #include "bridge.h"
 #include "bridge_script.h"
 #include "embedded_set.h"
+#include "file_commands.h"
 #include "host_commands.h"
 #include "host_page.h"
 #include "keychain.h"
+#include "notifications.h"
 #include "origin.h"
 #include "quit_on_signal.h"
 #include "scheme_handler.h"
@@ -13,7 +15,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPrintDialog>
@@ -68,6 +74,27 @@ QString openPrintDialog(QWebEngineView* view) {
     return {};
 }
 
+std::optional<QString> askSavePath(QWidget* parent, const tarvel::SaveRequest& request) {
+    QFileDialog dialog(parent, request.title.isEmpty() ? QStringLiteral("Сохранить как") : request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!request.extensions.isEmpty()) {
+        QStringList patterns;
+        for (const auto& ext : request.extensions) {
+            patterns << QStringLiteral("*.") + ext;
+        }
+        dialog.setNameFilter(QStringLiteral("%1 (%2)").arg(request.filterName, patterns.join(u' ')));
+        // A name typed without the extension still ends up as a workbook.
+        dialog.setDefaultSuffix(request.extensions.first());
+    }
+    dialog.selectFile(request.proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -83,11 +110,23 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QString::fromUtf8(tarvel::config::kAuthors));
     QApplication::setOrganizationDomain(QStringLiteral("kelmor.agency"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/128x128.png")));
+    // The native dialogs (save, print) speak the interface's language.
+    QTranslator qtRussian;
+    if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtRussian);
+    }
     tarvel::quitOnTerminationSignals();
 
     // Platform services, then the host's own commands. The view they print is created later.
     tarvel::CommandTable commands;
     tarvel::registerPlatformCommands(commands);
+    tarvel::FileScope fileScope;
+    QPointer<QWidget> dialogParent;
+    tarvel::registerFileCommands(commands, fileScope, [&dialogParent](const tarvel::SaveRequest& request) {
+        return askSavePath(dialogParent, request);
+    });
+    tarvel::registerNotificationCommands(commands);
     const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
     QPointer<QWebEngineView> printTarget;
     tarvel::registerOwnCommands(commands, {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});
@@ -151,6 +190,7 @@ int main(int argc, char* argv[]) {
         view->setMinimumSize(tarvel::config::kMinimumWidth, tarvel::config::kMinimumHeight);
         view->resize(tarvel::config::kInitialWidth, tarvel::config::kInitialHeight);
         printTarget = view.get();
+        dialogParent = view.get();
         QObject::connect(view.get(), &QWebEngineView::printRequested, view.get(),
                          [&printTarget] { openPrintDialog(printTarget); });
 
