@@ -12,6 +12,8 @@
 #include "quit_on_signal.h"
 #include "scheme_handler.h"
 #include "startup.h"
+#include "update/manifest.h"
+#include "update/update_service.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebChannel>
@@ -95,6 +98,22 @@ std::optional<QString> askSavePath(QWidget* parent, const tarvel::SaveRequest& r
     return dialog.selectedFiles().first();
 }
 
+tarvel::update::UpdateSettings updateSettings() {
+    tarvel::update::UpdateSettings s;
+    s.endpoint = QUrl(QString::fromUtf8(tarvel::config::kUpdateEndpoint));
+    s.publicKeySetting = QByteArray(tarvel::config::kUpdatePublicKey);
+    s.runningVersion = QString::fromUtf8(tarvel::config::kVersion);
+    s.target = tarvel::update::currentTarget();
+#if defined(Q_OS_MACOS)
+    // The application bundle: …/Тарвел.app/Contents/MacOS/tarvel
+    s.installDir = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")).absolutePath();
+#else
+    s.installDir = QCoreApplication::applicationDirPath();
+#endif
+    s.workDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -127,6 +146,17 @@ int main(int argc, char* argv[]) {
         return askSavePath(dialogParent, request);
     });
     tarvel::registerNotificationCommands(commands);
+    tarvel::update::UpdateService updater(updateSettings());
+    tarvel::update::registerUpdateCommands(commands, updater);
+    commands.add(QStringLiteral("process|restart"), [](const QJsonObject&, const tarvel::Reply& reply) {
+        // The path now holds the installed new version; start it, then leave cleanly.
+        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1))) {
+            reply(tarvel::CommandResult::failure(QStringLiteral("cannot start %1").arg(QCoreApplication::applicationFilePath())));
+            return;
+        }
+        reply(tarvel::CommandResult::success());
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
     const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
     QPointer<QWebEngineView> printTarget;
     tarvel::registerOwnCommands(commands, {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});

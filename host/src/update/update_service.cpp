@@ -1,0 +1,155 @@
+#include "update/update_service.h"
+
+#include "update/minisign.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSslConfiguration>
+
+namespace tarvel::update {
+
+UpdateService::UpdateService(UpdateSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)) {}
+
+void UpdateService::get(const QUrl& url, std::function<void(int, QByteArray, QString)> done) {
+    if (!isAllowedUpdateUrl(url)) {
+        done(0, {}, QStringLiteral("update addresses must be HTTPS: %1").arg(url.toString()));
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!settings_.extraCaCertificates.isEmpty()) {
+        auto ssl = QSslConfiguration::defaultConfiguration();
+        auto cas = ssl.caCertificates();
+        cas.append(settings_.extraCaCertificates);
+        ssl.setCaCertificates(cas);
+        request.setSslConfiguration(ssl);
+    }
+    QNetworkReply* reply = network_.get(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError && status == 0) {
+            done(0, {}, reply->errorString());
+            return;
+        }
+        // A redirect may only ever land on HTTPS as well.
+        if (!isAllowedUpdateUrl(reply->url())) {
+            done(0, {}, QStringLiteral("redirected away from HTTPS"));
+            return;
+        }
+        done(status, reply->readAll(), {});
+    });
+}
+
+void UpdateService::check(const Reply& reply) {
+    get(settings_.endpoint, [this, reply](int status, const QByteArray& body, const QString& error) {
+        if (!error.isEmpty()) {
+            reply(CommandResult::failure(error));
+            return;
+        }
+        const auto outcome = readManifestAnswer(status, body, settings_.runningVersion, settings_.target);
+        if (const auto* failed = std::get_if<ManifestError>(&outcome)) {
+            reply(CommandResult::failure(failed->reason));
+        } else if (const auto* offer = std::get_if<Offer>(&outcome)) {
+            offer_ = *offer;
+            reply(CommandResult::success(QJsonObject{{QStringLiteral("version"), offer->version},
+                                                     {QStringLiteral("notes"), offer->notes},
+                                                     {QStringLiteral("pub_date"), offer->pubDate}}));
+        } else {
+            reply(CommandResult::success());
+        }
+    });
+}
+
+void UpdateService::download(const Reply& reply) {
+    if (!offer_) {
+        reply(CommandResult::failure(QStringLiteral("no update was offered")));
+        return;
+    }
+    const Offer offer = *offer_;
+    get(offer.url, [this, reply, offer](int status, const QByteArray& body, const QString& error) {
+        if (!error.isEmpty() || status != 200) {
+            reply(CommandResult::failure(error.isEmpty() ? QStringLiteral("the package answered %1").arg(status) : error));
+            return;
+        }
+        const auto key = parsePublicKeySetting(settings_.publicKeySetting);
+        const auto signature = parseSignatureSetting(offer.signature);
+        if (!key || !signature || !verify(*key, *signature, body)) {
+            reply(CommandResult::failure(QStringLiteral("the package signature does not hold")));
+            return;
+        }
+        // Only a verified package ever reaches the disk.
+        QDir().mkpath(settings_.workDir);
+        const QString path = QDir(settings_.workDir).filePath(QStringLiteral("update-%1.tar.gz").arg(offer.version));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+            reply(CommandResult::failure(file.errorString()));
+            return;
+        }
+        ready_ = path;
+        reply(CommandResult::success());
+    });
+}
+
+void UpdateService::install(const Reply& reply) {
+    if (!ready_) {
+        reply(CommandResult::failure(QStringLiteral("no update is ready")));
+        return;
+    }
+    const QString error = installPackage(*ready_, settings_.installDir);
+    if (!error.isEmpty()) {
+        reply(CommandResult::failure(error));
+        return;
+    }
+    QFile::remove(*ready_);
+    ready_.reset();
+    offer_.reset();
+    reply(CommandResult::success());
+}
+
+QString installPackage(const QString& packagePath, const QString& installDir) {
+    const QFileInfo target(installDir);
+    const QString parent = target.absolutePath();
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString staging = QDir(parent).filePath(target.fileName() + QStringLiteral(".new-") + stamp);
+    const QString previous = QDir(parent).filePath(target.fileName() + QStringLiteral(".old-") + stamp);
+    if (!QDir().mkpath(staging)) {
+        return QStringLiteral("cannot create %1").arg(staging);
+    }
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), packagePath, QStringLiteral("-C"), staging});
+    if (!tar.waitForFinished(120000) || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
+        QDir(staging).removeRecursively();
+        return QStringLiteral("cannot unpack the package: %1").arg(QString::fromLocal8Bit(tar.readAllStandardError()));
+    }
+    if (!QDir().rename(target.absoluteFilePath(), previous)) {
+        QDir(staging).removeRecursively();
+        return QStringLiteral("cannot move %1 aside").arg(target.absoluteFilePath());
+    }
+    if (!QDir().rename(staging, target.absoluteFilePath())) {
+        QDir().rename(previous, target.absoluteFilePath()); // put the old one back
+        QDir(staging).removeRecursively();
+        return QStringLiteral("cannot move the new version into place");
+    }
+    QDir(previous).removeRecursively();
+    return {};
+}
+
+void registerUpdateCommands(CommandTable& table, UpdateService& service) {
+    table.add(QStringLiteral("updater|check"), [&service](const QJsonObject&, const Reply& reply) { service.check(reply); });
+    table.add(QStringLiteral("updater|download"),
+              [&service](const QJsonObject&, const Reply& reply) { service.download(reply); });
+    table.add(QStringLiteral("updater|install"),
+              [&service](const QJsonObject&, const Reply& reply) { service.install(reply); });
+}
+
+} // namespace tarvel::update
