@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebChannel>
@@ -111,6 +112,7 @@ tarvel::update::UpdateSettings updateSettings() {
     s.installDir = QCoreApplication::applicationDirPath();
 #endif
     s.workDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
+    s.extraCaCertificates = QSslCertificate::fromData(QByteArray(tarvel::config::kUpdateExtraCa), QSsl::Pem);
     return s;
 }
 
