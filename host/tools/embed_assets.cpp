@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
             const auto packed = compress(raw, alreadyCompressed(file) ? 2 : 9);
             blob.write(reinterpret_cast<const char*>(packed.data()), std::streamsize(packed.size()));
             Entry e;
-            e.key = "/" + fs::relative(file, input).generic_string();
+            e.key = fs::relative(file, input).generic_string();
+            e.key.insert(e.key.begin(), '/');
             e.offset = offset;
             e.size = packed.size();
             e.originalSize = raw.size();
