@@ -13,7 +13,8 @@ export default defineConfig({
   // The desktop host's development build loads exactly this address, so the port must not drift.
   server: { host: '127.0.0.1', port: 55173, strictPort: true },
   preview: { host: '127.0.0.1', port: 55174, strictPort: true },
-  build: { outDir: 'dist', assetsDir: 'assets', emptyOutDir: true },
+  // The desktop window runs the web engine of Chromium 102; code for newer engines would not even parse there.
+  build: { outDir: 'dist', assetsDir: 'assets', emptyOutDir: true, target: 'chrome102' },
   test: {
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],

@@ -1,6 +1,8 @@
 import { Suspense, use } from 'react';
 
+import { ServerAddressPanel } from '@/shared/api/server-address-panel';
 import { isDesktopWindow } from '@/shared/desktop/host-bridge';
+import { ThemeSwitch } from '@/shared/theme/theme-switch';
 
 function WindowKind() {
   // The promise is cached by the bridge, so `use` sees the same one on every render.
@@ -18,6 +20,12 @@ export function StartPage() {
           <WindowKind />
         </Suspense>
       </p>
+      {/* The sign-in screen will hold the address panel; until it exists the address is set here. */}
+      <ServerAddressPanel />
+      {/* The section rail's bottom row will hold the theme switch; until the rail exists it waits here. */}
+      <div className="start-page__corner">
+        <ThemeSwitch />
+      </div>
     </main>
   );
 }
