@@ -27,6 +27,11 @@ export async function connect(port) {
   let lastId = 0;
   const pending = new Map();
   const events = [];
+  // A page that goes away (the program quit or restarted) fails what was waiting for it.
+  ws.onclose = () => {
+    for (const reject of pending.values()) reject({ error: { message: 'DevTools socket closed' } });
+    pending.clear();
+  };
   ws.onmessage = (message) => {
     const data = JSON.parse(message.data);
     if (data.id && pending.has(data.id)) {

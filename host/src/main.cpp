@@ -151,13 +151,22 @@ int main(int argc, char* argv[]) {
     tarvel::update::UpdateService updater(updateSettings());
     tarvel::update::registerUpdateCommands(commands, updater);
     commands.add(QStringLiteral("process|restart"), [](const QJsonObject&, const tarvel::Reply& reply) {
-        // The path now holds the installed new version; start it, then leave cleanly.
-        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1))) {
-            reply(tarvel::CommandResult::failure(QStringLiteral("cannot start %1").arg(QCoreApplication::applicationFilePath())));
+        // The new program starts only after this one has gone: two processes on one web profile would
+        // fight over its storage, and the one left behind would lose what the page wrote last.
+        const QStringList args = QStringList{QStringLiteral("-c"),
+                                             QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.1; done; "
+                                                            "shift; exec \"$@\""),
+                                             QStringLiteral("tarvel-restart"),
+                                             QString::number(QCoreApplication::applicationPid()),
+                                             QCoreApplication::applicationFilePath()} +
+                                 QCoreApplication::arguments().mid(1);
+        if (!QProcess::startDetached(QStringLiteral("/bin/sh"), args)) {
+            reply(tarvel::CommandResult::failure(QStringLiteral("cannot restart %1").arg(QCoreApplication::applicationFilePath())));
             return;
         }
         reply(tarvel::CommandResult::success());
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        // Leave a moment for the answer to reach the page before the window closes.
+        QTimer::singleShot(300, qApp, &QCoreApplication::quit);
     });
     const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
     QPointer<QWebEngineView> printTarget;
