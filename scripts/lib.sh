@@ -11,7 +11,7 @@ APT_PACKAGES=(
     libbrotli-dev gperf qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libxlsxwriter-dev
     libgtest-dev libgmock-dev qt6-translations-l10n
     xvfb xauth x11-utils xdotool gnome-keyring libsecret-tools dbus dbus-x11 minisign imagemagick
-    fonts-dejavu-core fonts-liberation chromium
+    fonts-dejavu-core fonts-liberation chromium wrk
 )
 
 missing_apt_packages() {

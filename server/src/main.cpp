@@ -1,82 +1,106 @@
 // The demo server: a stand-in for the organisation's server, run by newcomers, demos and tests.
-#include "static_site.h"
+#include "auth/crypto.h"
+#include "demo_accounts.h"
+#include "options.h"
+#include "quit_on_signal.h"
+#include "server.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerResponse>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
 namespace {
+
 [[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "tarvel-demo-server: %s\n", message.toLocal8Bit().constData());
     std::exit(1);
 }
+
+void say(const QString& message) {
+    std::printf("tarvel-demo-server: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// Root can write into directories whose mode says otherwise, so the check is a real file, not the mode bits.
+bool writable(const QString& dir) {
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-check-XXXXXX")));
+    return probe.open();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvel-demo-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
 
-    QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Демо-сервер Тарвела"));
-    cli.addHelpOption();
-    cli.addOptions({
-        {QStringLiteral("host"), QStringLiteral("Address to listen on."), QStringLiteral("address"),
-         QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("Port to listen on."), QStringLiteral("port"), QStringLiteral("55800")},
-        {QStringLiteral("data"), QStringLiteral("Data directory."), QStringLiteral("dir"),
-         QStringLiteral("tarvel-demo-data")},
-        {QStringLiteral("web"), QStringLiteral("Built interface to serve at /."), QStringLiteral("dir")},
-    });
-    cli.process(app);
+    const auto parsed = demo::parseOptions(QCoreApplication::arguments());
+    if (const auto* help = std::get_if<demo::HelpRequested>(&parsed)) {
+        std::printf("%s", help->text.toLocal8Bit().constData());
+        return 0;
+    }
+    if (const auto* error = std::get_if<QString>(&parsed)) {
+        fail(*error);
+    }
+    const auto& options = std::get<demo::Options>(parsed);
 
-    QHostAddress address;
-    if (!address.setAddress(cli.value(QStringLiteral("host")))) {
-        fail(QStringLiteral("не понимаю адрес %1").arg(cli.value(QStringLiteral("host"))));
+    if (!demo::crypto::ready()) {
+        fail(QStringLiteral("libsodium не запускается"));
     }
-    bool portOk = false;
-    const uint port = cli.value(QStringLiteral("port")).toUInt(&portOk);
-    if (!portOk || port == 0 || port > 65535) {
-        fail(QStringLiteral("порт должен быть числом от 1 до 65535"));
+    if (!options.webRoot.isEmpty() && !QFileInfo::exists(options.webRoot + QStringLiteral("/index.html"))) {
+        fail(QStringLiteral("в %1 нет index.html: соберите интерфейс").arg(options.webRoot));
     }
-    const QString data = cli.value(QStringLiteral("data"));
-    if (!QDir().mkpath(data) || !QFileInfo(data).isWritable()) {
-        fail(QStringLiteral("нет доступа на запись к каталогу данных %1").arg(data));
-    }
-    const QString web = cli.value(QStringLiteral("web"));
-    if (!web.isEmpty() && !QFileInfo::exists(web + QStringLiteral("/index.html"))) {
-        fail(QStringLiteral("в %1 нет index.html: соберите интерфейс").arg(web));
+    const QString dataDir = QDir(options.dataDir).absolutePath();
+    if (!QDir().mkpath(dataDir) || !writable(dataDir)) {
+        fail(QStringLiteral("каталог данных %1 недоступен для записи").arg(dataDir));
     }
 
-    QHttpServer server;
-    server.route(QStringLiteral("/api/v1/health"), QHttpServerRequest::Method::Get,
-                 [] { return QHttpServerResponse(QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}}); });
-    server.setMissingHandler([web](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        const QString path = request.url().path();
-        if (!web.isEmpty() && request.method() == QHttpServerRequest::Method::Get &&
-            !path.startsWith(QLatin1String("/api/"))) {
-            if (auto file = demo::resolveStatic(web, path)) {
-                responder.write(file->body, file->mimeType);
-                return;
-            }
+    // The port is tried before the data is opened or generated, so a busy port is reported at once.
+    quint16 port = options.port;
+    {
+        QTcpServer probe;
+        if (!probe.listen(options.host, port)) {
+            fail(QStringLiteral("порт %1 на %2 занят или недоступен: %3")
+                     .arg(port)
+                     .arg(options.host.toString(), probe.errorString()));
         }
-        responder.write(QJsonDocument(QJsonObject{{QStringLiteral("code"), QStringLiteral("not_found")},
-                                                  {QStringLiteral("message"), QStringLiteral("Такого адреса нет")}}),
-                        QHttpServerResponder::StatusCode::NotFound);
-    });
-    const auto bound = server.listen(address, quint16(port));
-    if (bound == 0) {
-        fail(QStringLiteral("порт %1 на %2 занят или недоступен").arg(port).arg(address.toString()));
+        port = probe.serverPort();
     }
-    std::printf("tarvel-demo-server: http://%s:%u/\n", address.toString().toUtf8().constData(), uint(bound));
-    std::fflush(stdout);
+
+    auto opened = demo::openDataDirectory(options);
+    if (const auto* error = std::get_if<QString>(&opened)) {
+        fail(*error);
+    }
+    auto& data = std::get<demo::OpenedData>(opened);
+    if (data.fresh) {
+        say(QStringLiteral("создана демо-организация в %1 (зерно %2, масштаб %3)")
+                .arg(dataDir)
+                .arg(options.seed)
+                .arg(options.scale));
+    }
+
+    demo::Server server(std::move(data.db), options);
+    const quint16 bound = server.listen(options.host, port);
+    if (bound == 0) {
+        fail(QStringLiteral("порт %1 на %2 занят или недоступен").arg(port).arg(options.host.toString()));
+    }
+    demo::quitOnTerminationSignals();
+
+    const QString accounts = demo::demoAccountsPath(dataDir);
+    say(QFile::exists(accounts)
+            ? QStringLiteral("демо-учётные записи и их фразы: %1").arg(accounts)
+            : QStringLiteral("файла с демо-учётными записями %1 нет: он пишется только при первом запуске; "
+                             "для новых фраз запустите сервер с пустым каталогом --data")
+                  .arg(accounts));
+    const QString host = options.host.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QStringLiteral("[%1]").arg(options.host.toString())
+                             : options.host.toString();
+    // Printed last: this line means the server answers.
+    say(QStringLiteral("http://%1:%2/").arg(host).arg(bound));
     return QCoreApplication::exec();
 }

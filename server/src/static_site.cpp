@@ -20,7 +20,8 @@ std::optional<StaticFile> readInside(const QString& root, const QString& relativ
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    QByteArray type = QMimeDatabase().mimeTypeForFile(canonical, QMimeDatabase::MatchExtension).name().toUtf8();
+    QByteArray type =
+        QMimeDatabase().mimeTypeForFile(canonical, QMimeDatabase::MatchExtension).name().toUtf8();
     if (type == "application/javascript") {
         type = "text/javascript";
     }
@@ -36,9 +37,11 @@ std::optional<StaticFile> resolveStatic(const QString& root, const QString& urlP
     if (path.isEmpty()) {
         path = QStringLiteral("/index.html");
     }
-    const bool assetFolder = path.startsWith(QLatin1String("/assets/")) || path.startsWith(QLatin1String("/images/"));
+    const bool assetFolder =
+        path.startsWith(QLatin1String("/assets/")) || path.startsWith(QLatin1String("/images/"));
     const QString relative = path.mid(1);
-    for (const QString& candidate : {relative, relative + QStringLiteral(".html"), relative + QStringLiteral("/index.html")}) {
+    for (const QString& candidate :
+         {relative, relative + QStringLiteral(".html"), relative + QStringLiteral("/index.html")}) {
         if (auto file = readInside(root, candidate)) {
             return file;
         }

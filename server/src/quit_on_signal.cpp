@@ -1,0 +1,40 @@
+#include "quit_on_signal.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace demo {
+
+namespace {
+int wakeup[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: wake the event loop through the socket pair.
+    [[maybe_unused]] const auto written = ::write(wakeup[0], &byte, 1);
+}
+} // namespace
+
+void quitOnTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeup) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(wakeup[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(wakeup[1], &byte, 1);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace demo

@@ -1,0 +1,51 @@
+#pragma once
+// Commands sent with an "Idempotency-Key" are remembered per (user, method, path, key) with a fingerprint of
+// their body. A repeat gets the first answer and creates nothing; the same key with another body is refused;
+// a repeat that arrives while the first is still being carried out is told to wait.
+#include "http/message.h"
+#include "storage/database.h"
+
+#include <QString>
+
+namespace demo {
+
+struct IdempotencyKey {
+    QString userId;
+    QString method;
+    QString path;
+    QString key;
+};
+
+class Idempotency {
+  public:
+    enum class Outcome { Proceed, Replay, Mismatch, Running };
+    struct Claim {
+        Outcome outcome = Outcome::Proceed;
+        Response stored; // the first answer, for Replay
+    };
+
+    // leaseMs: how long a claim without an answer blocks repeats; after that the first attempt is taken for
+    // dead (the server stopped in the middle) and a repeat may run the command again.
+    explicit Idempotency(Database& db, qint64 leaseMs = 60'000) : db_(db), leaseMs_(leaseMs) {}
+
+    // The fingerprint of a JSON body: keys in a fixed order, so the same data typed in another order match.
+    static QString fingerprint(const QByteArray& body);
+
+    Claim claim(const IdempotencyKey& key, const QString& fingerprint, qint64 nowMs);
+    // Keeps a successful answer for repeats.
+    void complete(const IdempotencyKey& key, const Response& response);
+    // Forgets a claim whose command was refused: the form keeps its key until a success, and a corrected body
+    // sent under the same key must not be taken for another command.
+    void release(const IdempotencyKey& key);
+    // Forgets keys older than the cut-off (kept at least a day; see the server's clean-up timer).
+    void purge(qint64 olderThanMs);
+
+    static Response mismatch();
+    static Response running();
+
+  private:
+    Database& db_;
+    qint64 leaseMs_;
+};
+
+} // namespace demo

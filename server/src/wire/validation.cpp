@@ -1,0 +1,75 @@
+#include "wire/validation.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace demo {
+
+QString BodyReader::requiredText(const QString& field, qsizetype maxLength, const QString& emptyMessage) {
+    const QJsonValue value = body_.value(field);
+    if (value.isUndefined() || value.isNull()) {
+        fail(field, emptyMessage);
+        return {};
+    }
+    if (!value.isString()) {
+        fail(field, QStringLiteral("Ожидается текст"));
+        return {};
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) {
+        fail(field, emptyMessage);
+    } else if (text.size() > maxLength) {
+        fail(field, QStringLiteral("Не длиннее %1 знаков").arg(maxLength));
+    }
+    return text;
+}
+
+Sent<QString> BodyReader::text(const QString& field, qsizetype maxLength) {
+    const QJsonValue value = body_.value(field);
+    if (value.isUndefined()) {
+        return {};
+    }
+    if (value.isNull()) {
+        return {true, std::nullopt};
+    }
+    if (!value.isString()) {
+        fail(field, QStringLiteral("Ожидается текст"));
+        return {};
+    }
+    const QString text = value.toString().trimmed();
+    if (text.size() > maxLength) {
+        fail(field, QStringLiteral("Не длиннее %1 знаков").arg(maxLength));
+        return {};
+    }
+    if (text.isEmpty()) {
+        return {true, std::nullopt};
+    }
+    return {true, text};
+}
+
+Sent<qint64> BodyReader::integer(const QString& field, qint64 min, qint64 max) {
+    const QJsonValue value = body_.value(field);
+    if (value.isUndefined()) {
+        return {};
+    }
+    if (value.isNull()) {
+        return {true, std::nullopt};
+    }
+    const double number = value.toDouble(std::nan(""));
+    // JSON numbers arrive as doubles; only exact whole numbers in range are taken.
+    if (!value.isDouble() || std::floor(number) != number || number < static_cast<double>(min) ||
+        number > static_cast<double>(max)) {
+        fail(field, QStringLiteral("Ожидается целое число от %1 до %2").arg(min).arg(max));
+        return {};
+    }
+    return {true, static_cast<qint64>(number)};
+}
+
+void BodyReader::fail(const QString& field, const QString& message) {
+    if (!errors_.contains(field)) {
+        errors_.insert(field, message);
+    }
+}
+
+} // namespace demo
