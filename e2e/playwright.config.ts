@@ -1,5 +1,7 @@
 import { defineConfig } from '@playwright/test';
 
+import { GRID_HARNESS_PORT, GRID_HARNESS_URL } from './support/grid-harness';
+
 // A fixed loopback port away from the demo server's default (55800), so a server someone left running for
 // development does not answer for the one under test.
 const PORT = 55810;
@@ -42,13 +44,25 @@ export default defineConfig({
       },
     },
   ],
-  webServer: {
-    command: `node support/run-demo-server.mjs ${String(PORT)}`,
-    url: `${BASE_URL}/api/v1/health`,
-    reuseExistingServer: false,
-    timeout: 60_000,
-    stdout: 'pipe',
-    stderr: 'pipe',
-    gracefulShutdown: { signal: 'SIGTERM', timeout: 10_000 },
-  },
+  webServer: [
+    {
+      command: `node support/run-demo-server.mjs ${String(PORT)}`,
+      url: `${BASE_URL}/api/v1/health`,
+      reuseExistingServer: false,
+      timeout: 60_000,
+      stdout: 'pipe',
+      stderr: 'pipe',
+      gracefulShutdown: { signal: 'SIGTERM', timeout: 10_000 },
+    },
+    {
+      // The grid's test page, built from bench/grid/harness with the interface's own tools.
+      command: `node ../bench/grid/harness.mjs ${String(GRID_HARNESS_PORT)}`,
+      url: GRID_HARNESS_URL,
+      reuseExistingServer: false,
+      timeout: 120_000,
+      stdout: 'pipe',
+      stderr: 'pipe',
+      gracefulShutdown: { signal: 'SIGTERM', timeout: 10_000 },
+    },
+  ],
 });

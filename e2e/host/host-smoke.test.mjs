@@ -58,8 +58,9 @@ test('the page is the embedded start page and the host says it is the desktop, e
   for (let i = 0; i < 5; i++) {
     assert.deepEqual(await page.evaluate(invoke('это_десктоп')), { ok: true, v: true });
   }
-  // The interface itself tells the window from a browser through the bridge.
-  await page.waitFor('document.querySelector("[role=status]")?.textContent === "Окно программы"');
+  // The interface is up: without a stored session it shows the sign-in screen. That it tells the window from a
+  // browser through the bridge is seen in session-restore.test.mjs, where the session lives in the credential store.
+  await page.waitFor('document.querySelector("input[autocomplete=username]") !== null');
 });
 
 test('an unknown or ungranted command is rejected with the shell error', async () => {
@@ -90,8 +91,11 @@ test('the credential commands keep a secret in the real secret service', async (
 
 test('an inner route reloads the start page', async () => {
   for (const route of ['tarvel://localhost/login', 'tarvel://localhost/people/employees/r/17?tab=docs']) {
+    // A new document has loaded once the mark is gone. The address itself is no proof: without a session the
+    // interface moves on to /login at once.
+    await page.evaluate('window.previousDocument = true');
     await page.send('Page.navigate', { url: route });
-    await page.waitFor(`location.href === ${JSON.stringify(route)} && document.readyState === "complete"`);
+    await page.waitFor('window.previousDocument === undefined && document.readyState === "complete"');
     await page.waitFor(bridgeReady);
     assert.equal(await page.evaluate('document.title'), 'Тарвел');
     assert.deepEqual(await page.evaluate(invoke('это_десктоп')), { ok: true, v: true });

@@ -16,16 +16,16 @@ function collectConsoleErrors(page: Page): string[] {
 
 test.describe('start page in a browser', () => {
   // "/" is the page itself; the others are addresses the browser asks for when a person reloads inside the
-  // workspace, which the server must answer with the same page.
+  // workspace, which the server must answer with the same page. Without a session each ends on sign-in.
   for (const address of ['/', '/people/employees', '/money/payments?view=month']) {
-    test(`${address} shows the start page`, async ({ page }) => {
+    test(`${address} shows the page, on the sign-in screen`, async ({ page }) => {
       const errors = collectConsoleErrors(page);
       await page.goto(address);
 
       await expect(page).toHaveTitle('Тарвел');
       await expect(page.getByRole('main').getByRole('heading', { level: 1, name: 'Тарвел' })).toBeVisible();
-      await expect(page.getByText('Тарвел: система управления охранным персоналом')).toBeVisible();
-      await expect(page.getByRole('status')).toHaveText('Браузер');
+      await expect(page.getByText('Войдите по имени и фразе, выданным администратором.')).toBeVisible();
+      await expect(page).toHaveURL(/\/login$/);
       expect(errors).toEqual([]);
     });
   }
@@ -64,7 +64,7 @@ test.describe('start page in a browser', () => {
 
   test('has no serious or critical accessibility violations', async ({ page }) => {
     await page.goto('/');
-    await expect(page.getByRole('status')).toHaveText('Браузер');
+    await expect(page.getByRole('button', { name: 'Войти' })).toBeVisible();
 
     const { violations } = await new AxeBuilder({ page }).analyze();
     const serious = violations

@@ -70,7 +70,7 @@ async function systemTurns(page: Page, colorScheme: 'light' | 'dark') {
 }
 
 async function pageReady(page: Page) {
-  await expect(page.getByRole('status')).toHaveText('Браузер');
+  await expect(page.getByRole('button', { name: 'Войти' })).toBeVisible();
 }
 
 test.describe('colour theme', () => {

@@ -1,0 +1,261 @@
+// Restoring the stored copy of the query cache: a copy of about 4 MB of real lists in local storage, against an
+// empty start, in Chromium against the demo server serving the built interface. Each sample is a fresh browser
+// context whose previous session is restored (the desktop window's credential store is stood in for by a page
+// script answering the same host commands), and is timed from navigation to the first frame that shows the
+// people list's rows. With the copy the rows come from disk; without it they come from the server.
+// Run: node bench/cache-restore.mjs (after the interface and the demo server are built). RUNS=n changes the
+// number of samples per start, COPY_MB the size of the copy.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const { chromium } = createRequire(new URL('../e2e/package.json', import.meta.url))('@playwright/test');
+
+const root = resolve(import.meta.dirname, '..');
+const serverBinary = process.env.TARVEL_DEMO_SERVER ?? join(root, 'build', 'bin', 'tarvel-demo-server');
+const runs = Number(process.env.RUNS ?? 9);
+const copyBytes = Number(process.env.COPY_MB ?? 4) * 1024 * 1024;
+
+async function startServer() {
+  const data = mkdtempSync(join(tmpdir(), 'tarvel-bench-cache-'));
+  const child = spawn(
+    serverBinary,
+    ['--host', '127.0.0.1', '--port', '0', '--data', data, '--web', join(root, 'web', 'dist')],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+  const exited = new Promise((done) => child.once('exit', done));
+  let printed = '';
+  const url = await new Promise((done, fail) => {
+    child.once('exit', (code) => fail(new Error(`the demo server exited with ${code}`)));
+    child.stdout.on('data', (chunk) => {
+      printed += chunk;
+      const address = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(printed);
+      if (address) done(address[1]);
+    });
+  });
+  const { readFileSync } = await import('node:fs');
+  const finance = readFileSync(join(data, 'demo-accounts.txt'), 'utf8')
+    .split('\n')
+    .find((line) => line.startsWith('finance\t'))
+    .split('\t')[1];
+  return {
+    url,
+    phrase: finance,
+    async stop() {
+      child.kill('SIGTERM');
+      await exited;
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+async function signIn(server) {
+  const answer = await fetch(`${server.url}/api/v1/auth/login`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ login: 'finance', password: server.phrase, device_kind: 'web' }),
+  });
+  if (!answer.ok) throw new Error(`sign-in failed: ${answer.status}`);
+  return answer.json();
+}
+
+async function get(server, token, path) {
+  const answer = await fetch(`${server.url}${path}`, { headers: { Authorization: `Bearer ${token}` } });
+  if (!answer.ok) throw new Error(`${path}: ${answer.status}`);
+  return answer.json();
+}
+
+// The cache's text form of a key: records with their members in sorted order.
+function hashKey(key) {
+  return JSON.stringify(key, (_, value) =>
+    value !== null && typeof value === 'object' && !Array.isArray(value)
+      ? Object.fromEntries(
+          Object.keys(value)
+            .sort()
+            .map((name) => [name, value[name]]),
+        )
+      : value,
+  );
+}
+
+function entry(queryKey, data, updatedAt) {
+  return {
+    queryKey,
+    queryHash: hashKey(queryKey),
+    state: {
+      data,
+      dataUpdateCount: 1,
+      dataUpdatedAt: updatedAt,
+      error: null,
+      errorUpdateCount: 0,
+      errorUpdatedAt: 0,
+      fetchFailureCount: 0,
+      fetchFailureReason: null,
+      fetchMeta: null,
+      isInvalidated: false,
+      status: 'success',
+      fetchStatus: 'idle',
+    },
+  };
+}
+
+// What a working day leaves behind: the people registry under its filters and searches, page by page, and the
+// customers, each list as the server answered it. The entry the signed-in screen shows is among them.
+async function buildCopy(server, token) {
+  const updatedAt = Date.now() - 60 * 60 * 1000;
+  const queries = [
+    entry(
+      ['people', 'employees', { limit: 20 }],
+      await get(server, token, '/api/v1/employees?limit=20'),
+      updatedAt,
+    ),
+  ];
+  // Searches as people type them: one letter, then two.
+  const searches = [
+    'а',
+    'е',
+    'и',
+    'о',
+    'у',
+    'я',
+    'в',
+    'к',
+    'л',
+    'м',
+    'н',
+    'р',
+    'с',
+    'т',
+    'ов',
+    'ин',
+    'ев',
+    'ва',
+    'на',
+    'ко',
+  ];
+  const variants = [
+    '',
+    '&status=on_shift',
+    '&status=between_shifts',
+    '&status=reserve',
+    '&status=fired',
+    ...searches.map((text) => `&q=${encodeURIComponent(text)}`),
+  ];
+  const customers = await get(server, token, '/api/v1/customers');
+  queries.push(entry(['org', 'customers', {}], customers, updatedAt));
+  let size = JSON.stringify(queries).length;
+  for (let offset = 0; size < copyBytes && offset < 100_000; offset += 100) {
+    for (const variant of variants) {
+      if (size >= copyBytes) break;
+      const page = await get(server, token, `/api/v1/employees?limit=100&offset=${offset}${variant}`);
+      if (page.items.length === 0) continue;
+      const filters = Object.fromEntries(new URLSearchParams(variant.slice(1)));
+      const added = entry(['people', 'employees', { ...filters, limit: 100, offset }], page, updatedAt);
+      queries.push(added);
+      size += JSON.stringify(added).length;
+    }
+  }
+  return JSON.stringify({
+    buster: 'tarvel-1',
+    timestamp: Date.now(),
+    clientState: { mutations: [], queries },
+  });
+}
+
+// Stands in for the desktop window before any page script: the host commands of the credential store, seeded
+// with a renewal token, so the page restores its session as it does after a restart.
+function pageSetup({ renewal }) {
+  const secrets = new Map([['tarvel.auth.refresh', renewal]]);
+  window.tarvelHost = {
+    invoke(name, args) {
+      if (name === 'это_десктоп') return Promise.resolve(true);
+      if (name === 'прочитать_секрет') return Promise.resolve(secrets.get(args.имя) ?? null);
+      if (name === 'записать_секрет') return Promise.resolve(void secrets.set(args.имя, args.значение));
+      if (name === 'стереть_секрет') return Promise.resolve(void secrets.delete(args.имя));
+      return Promise.reject(new Error(`command ${name} not allowed`));
+    },
+  };
+  // The first frame with rows: the commit that puts them in, then the frame that paints it. And the moment the
+  // signed-in screen appeared, whether with rows or without.
+  new MutationObserver((_, watch) => {
+    if (window.signedInAt === undefined && document.querySelector('button[aria-label="Выйти"]') !== null) {
+      window.signedInAt = performance.now();
+    }
+    if (document.querySelector('main li') === null) return;
+    watch.disconnect();
+    requestAnimationFrame(() => {
+      window.rowsPaintedAt = performance.now();
+    });
+  }).observe(document, { childList: true, subtree: true });
+}
+
+async function sample(browser, server, copy) {
+  const { refresh_token: token } = await signIn(server);
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    // What the previous run left in local storage, written from a document of the same origin before the timed
+    // navigation, so that putting it there is not counted. As in the window, where the page's own origin is
+    // never the server, the address is a stored one.
+    await page.goto(`${server.url}/api/v1/health`);
+    await page.evaluate(
+      ({ address, stored }) => {
+        localStorage.setItem('tarvel.server-address', address);
+        localStorage.setItem('tarvel.auth.last-user', 'bench');
+        if (stored !== null) localStorage.setItem('tarvel.query-cache', stored);
+      },
+      { address: server.url, stored: copy },
+    );
+    // The previous run wrote its copy long ago. A navigation right after writing megabytes would wait for the
+    // browser to commit them, and that wait is not the client's.
+    await page.waitForTimeout(2000);
+    await page.addInitScript(pageSetup, { renewal: JSON.stringify({ token, address: server.url }) });
+    await page.goto(`${server.url}/index.html`);
+    await page.waitForFunction(() => window.rowsPaintedAt !== undefined, null, { timeout: 30_000 });
+    return page.evaluate(() => ({
+      rows: window.rowsPaintedAt,
+      lag: window.rowsPaintedAt - window.signedInAt,
+    }));
+  } finally {
+    await context.close();
+  }
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const server = await startServer();
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+});
+try {
+  const { access_token: access } = await signIn(server);
+  const copy = await buildCopy(server, access);
+  const starts = { 'restored copy': copy, 'empty start': null };
+  const times = { 'restored copy': [], 'empty start': [] };
+  // One warm-up each, then alternate so both meet the same machine state.
+  for (const stored of Object.values(starts)) await sample(browser, server, stored);
+  for (let i = 0; i < runs; i += 1) {
+    for (const [name, stored] of Object.entries(starts))
+      times[name].push(await sample(browser, server, stored));
+  }
+  const entries = JSON.parse(copy).clientState.queries.length;
+  console.log(`stored copy: ${(copy.length / 1024 / 1024).toFixed(2)} MB of text, ${entries} entries`);
+  const spread = (xs) =>
+    `min ${Math.min(...xs).toFixed(0)} ms, median ${median(xs).toFixed(0)} ms, max ${Math.max(...xs).toFixed(0)} ms`;
+  for (const [name, samples] of Object.entries(times)) {
+    console.log(
+      `${name.padEnd(14)} navigation → first frame with rows: ${spread(samples.map((s) => s.rows))}`,
+    );
+    console.log(`${''.padEnd(14)} signed-in screen → rows on it:      ${spread(samples.map((s) => s.lag))}`);
+  }
+  const rows = (name) => median(times[name].map((s) => s.rows));
+  console.log(
+    `ratio restored / empty, navigation → rows (medians of ${runs} runs each): ${(rows('restored copy') / rows('empty start')).toFixed(2)}`,
+  );
+} finally {
+  await browser.close();
+  await server.stop();
+}

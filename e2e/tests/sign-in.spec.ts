@@ -1,0 +1,151 @@
+import AxeBuilder from '@axe-core/playwright';
+import { expect, test, type Page, type Response } from '@playwright/test';
+
+import { startDemoServer, type DemoAccount, type DemoServer } from '../support/demo-server';
+
+async function seriousViolations(page: Page) {
+  const { violations } = await new AxeBuilder({ page }).analyze();
+  return violations
+    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
+    .map((violation) => ({
+      rule: violation.id,
+      help: violation.help,
+      targets: violation.nodes.map((node) => node.target.join(' ')),
+    }));
+}
+
+function account(server: DemoServer, login: string): DemoAccount {
+  const found = server.accounts.get(login);
+  if (found === undefined) throw new Error(`the demo server has no account ${login}`);
+  return found;
+}
+
+async function fillAndSubmit(page: Page, login: string, phrase: string) {
+  await page.getByRole('textbox', { name: 'Имя входа' }).fill(login);
+  await page.getByLabel('Фраза для входа').fill(phrase);
+  await page.getByRole('button', { name: 'Войти' }).click();
+}
+
+const signOutButton = (page: Page) => page.getByRole('button', { name: 'Выйти' });
+const people = (page: Page) => page.getByRole('list', { name: 'Люди' }).getByRole('listitem');
+
+test.describe('sign-in against the demo server', () => {
+  let server: DemoServer;
+
+  test.beforeAll(async () => {
+    server = await startDemoServer();
+  });
+  test.afterAll(async () => {
+    await server.stop();
+  });
+
+  test('a demo account signs in, lands on its start screen with data, and signs out again', async ({
+    page,
+  }) => {
+    const finance = account(server, 'finance');
+    await page.goto(`${server.url}/`);
+    await expect(page).toHaveURL(`${server.url}/login`);
+    await expect(page.getByRole('textbox', { name: 'Имя входа' })).toBeFocused();
+    expect(await seriousViolations(page)).toEqual([]);
+
+    await fillAndSubmit(page, `  ${finance.login} `, finance.phrase);
+
+    await expect(page).toHaveURL(`${server.url}/money/accountable`);
+    await expect(page.getByText(finance.displayName)).toBeVisible();
+    await expect(people(page).first()).toBeVisible();
+    await expect(page.getByText(/^данные на \d\d:\d\d$/)).toBeVisible();
+    expect(await seriousViolations(page)).toEqual([]);
+    // The renewal token of a browser lives in memory only; nothing of the session is in plain storage.
+    const stored = await page.evaluate(() => Object.keys(localStorage));
+    expect(stored).not.toContain('tarvel.auth.refresh');
+
+    await signOutButton(page).click();
+    await expect(page).toHaveURL(`${server.url}/login`);
+    await expect(page.getByRole('button', { name: 'Войти' })).toBeVisible();
+    expect(await page.evaluate(() => localStorage.getItem('tarvel.query-cache'))).toBeNull();
+    // Back into the protected area without a session: the gate sends the person to sign in.
+    await page.goto(`${server.url}/money/accountable`);
+    await expect(page).toHaveURL(`${server.url}/login`);
+  });
+
+  test('a wrong phrase shows the server’s message and leaves the address panel closed', async ({ page }) => {
+    await page.goto(`${server.url}/login`);
+    await fillAndSubmit(page, 'finance', 'не-та-фраза');
+
+    const alert = page.getByRole('alert');
+    await expect(alert).toContainText('Неверное имя входа или фраза');
+    await expect(alert).toContainText('введите имя и фразу заново');
+    await expect(page.getByRole('textbox', { name: 'Адрес сервера' })).toHaveCount(0);
+    await expect(page.getByRole('button', { name: `Сервер по умолчанию: ${server.url}` })).toBeVisible();
+    expect(await seriousViolations(page)).toEqual([]);
+  });
+
+  test('"next" is followed after sign-in, a foreign one is not', async ({ page }) => {
+    const finance = account(server, 'finance');
+    await page.goto(`${server.url}/login?next=%2F%2Fevil.example%2F`);
+    await fillAndSubmit(page, finance.login, finance.phrase);
+    await expect(page).toHaveURL(`${server.url}/money/accountable`);
+
+    await signOutButton(page).click();
+    await page.goto(`${server.url}/login?next=%2Fpayroll%2Ftimesheet`);
+    await fillAndSubmit(page, finance.login, finance.phrase);
+    await expect(page).toHaveURL(`${server.url}/payroll/timesheet`);
+  });
+});
+
+test('a stopped server shows "нет связи с сервером" and opens the address panel', async ({ page }) => {
+  const server = await startDemoServer();
+  try {
+    await page.goto(`${server.url}/login`);
+    await expect(page.getByRole('button', { name: 'Войти' })).toBeVisible();
+  } finally {
+    await server.stop();
+  }
+
+  await fillAndSubmit(page, 'finance', 'какая-то фраза');
+
+  const alert = page.getByRole('alert');
+  await expect(alert).toContainText('нет связи с сервером');
+  await expect(alert).toContainText('проверьте сеть и повторите');
+  await expect(page.getByRole('textbox', { name: 'Адрес сервера' })).toBeVisible();
+  expect(await seriousViolations(page)).toEqual([]);
+});
+
+test('with a token life of a few seconds, the session renews by itself while the person works', async ({
+  page,
+}) => {
+  // Three token lives of working, plus the server's first start.
+  test.setTimeout(60_000);
+  // Tokens live 6 seconds: each is renewed after 5, the floor of the renewal delay.
+  const server = await startDemoServer({ accessTtlSeconds: 6 });
+  try {
+    const finance = account(server, 'finance');
+    const renewals: number[] = [];
+    const refused: string[] = [];
+    page.on('response', (response: Response) => {
+      const path = new URL(response.url()).pathname;
+      if (path === '/api/v1/auth/refresh') renewals.push(response.status());
+      else if (response.status() === 401) refused.push(path);
+    });
+
+    await page.goto(`${server.url}/login`);
+    await fillAndSubmit(page, finance.login, finance.phrase);
+    await expect(people(page).first()).toBeVisible();
+
+    // Three token lives go by while the person keeps refreshing the list.
+    for (let round = 0; round < 3; round += 1) {
+      await page.waitForTimeout(6_000);
+      const answer = page.waitForResponse((response) => response.url().includes('/api/v1/employees'));
+      await page.getByRole('button', { name: 'Обновить' }).click();
+      expect((await answer).status()).toBe(200);
+    }
+
+    expect(renewals.length).toBeGreaterThanOrEqual(3);
+    expect(renewals.every((status) => status === 200)).toBe(true);
+    expect(refused).toEqual([]);
+    await expect(page).toHaveURL(`${server.url}/money/accountable`);
+    await expect(signOutButton(page)).toBeVisible();
+  } finally {
+    await server.stop();
+  }
+});

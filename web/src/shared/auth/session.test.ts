@@ -1,0 +1,360 @@
+import { http, HttpResponse } from 'msw';
+import { setupServer } from 'msw/node';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { fakeAuthServer, TEST_SERVER, userPayload, type FakeAuthServer } from './fake-auth-server';
+import { fakeHost, type FakeHost } from './fake-host';
+import { RENEWAL_ENTRY } from './renewal-store';
+import { proactiveRenewalDelay } from './session';
+
+const network = setupServer();
+const OTHER_SERVER = 'http://other.test';
+const PHRASE = 'верный-конь';
+
+beforeAll(() => {
+  network.listen({ onUnhandledRequest: 'error' });
+});
+afterAll(() => {
+  network.close();
+});
+beforeEach(() => {
+  localStorage.clear();
+  delete window.tarvelHost;
+  // Renewal timers of a case never fire unless the case moves the clock, so no case leaks into the next.
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+});
+afterEach(() => {
+  network.resetHandlers();
+  vi.useRealTimers();
+});
+
+let server: FakeAuthServer;
+
+// Every case is a fresh page: the session, the request door, the bridge and the token store are all state of
+// their modules.
+// The server lives on between pages of one case, as it does between runs of the program.
+async function freshPage(host?: FakeHost, sameServer = false) {
+  vi.resetModules();
+  if (host !== undefined) window.tarvelHost = host;
+  if (!sameServer) {
+    server = fakeAuthServer({
+      finance: { password: PHRASE, user: userPayload() },
+      other: { password: PHRASE, user: userPayload({ id: 'user-b', display_name: 'Панова Ксения' }) },
+    });
+    server.people = { 'user-a': ['Жуков Дмитрий'], 'user-b': ['Фролова Марина'] };
+    network.use(...server.handlers);
+  }
+  const session = await import('./session');
+  const client = await import('@/shared/api/client');
+  const address = await import('@/shared/api/server-address');
+  const store = await import('./renewal-store');
+  address.setServerAddress(TEST_SERVER);
+  session.installSession();
+  const forgotten = vi.fn();
+  session.setForgetHandler(forgotten);
+  return { session, client, address, store, forgotten };
+}
+
+async function signedIn(host?: FakeHost) {
+  const page = await freshPage(host);
+  await page.session.login('finance', PHRASE);
+  return page;
+}
+
+describe('proactive renewal delay', () => {
+  it.each([
+    { life: 30, delay: 5_000, why: 'a life under a minute gets the 5-second floor' },
+    { life: 3600, delay: 3_540_000, why: 'a minute before expiry' },
+    { life: 65, delay: 5_000, why: 'the floor also covers a life just over a minute' },
+    { life: 40 * 24 * 3600, delay: 24 * 3600 * 1000, why: 'a 40-day life is clamped to a day' },
+    { life: 0, delay: 5_000, why: 'an already expired token' },
+    { life: Number.NaN, delay: 5_000, why: 'a life that is not a number' },
+  ])('$life s → $delay ms: $why', ({ life, delay }) => {
+    expect(proactiveRenewalDelay(life)).toBe(delay);
+  });
+
+  it.each([
+    { life: 30, delay: 5_000 },
+    { life: 3600, delay: 3_540_000 },
+    { life: 40 * 24 * 3600, delay: 24 * 3600 * 1000 },
+  ])('a token living $life s is renewed after $delay ms, not before', async ({ life, delay }) => {
+    const page = await freshPage();
+    server.expiresIn = life;
+    await page.session.login('finance', PHRASE);
+
+    await vi.advanceTimersByTimeAsync(delay - 1);
+    expect(server.renewals).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(1);
+    await vi.waitFor(() => {
+      expect(server.renewals).toHaveLength(1);
+    });
+    await vi.waitFor(() => {
+      expect(page.session.getSession().accessToken).toBe('access-2');
+    });
+    expect(page.session.getSession().status).toBe('authenticated');
+  });
+});
+
+describe('single-flight renewal', () => {
+  it('three reads answered 401 at once share one renewal and are each repeated once', async () => {
+    const page = await signedIn();
+    server.expireAccessTokens();
+
+    const answers = await Promise.all([1, 2, 3].map(() => page.client.request('/api/v1/employees')));
+
+    expect(answers).toHaveLength(3);
+    expect(server.renewals).toEqual(['renewal-1']);
+    expect(server.peopleRequests.map((seen) => seen.authorization)).toEqual([
+      'Bearer access-1',
+      'Bearer access-1',
+      'Bearer access-1',
+      'Bearer access-2',
+      'Bearer access-2',
+      'Bearer access-2',
+    ]);
+  });
+
+  it('the timer, a 401 and the start-up restore arriving together send one renewal', async () => {
+    const page = await signedIn();
+    server.renewalDelayMs = 100;
+
+    const results = Promise.all([
+      page.session.refreshSession(),
+      page.session.refreshSession(),
+      page.session.restoreSession(),
+    ]);
+    await vi.waitFor(() => {
+      expect(server.renewals).toHaveLength(1);
+    });
+    await vi.advanceTimersByTimeAsync(100);
+
+    expect(await results).toEqual([true, true, true]);
+    expect(server.renewals).toEqual(['renewal-1']);
+    // The next call after it ended is a new renewal, with the new token.
+    server.renewalDelayMs = 0;
+    expect(await page.session.refreshSession()).toBe(true);
+    expect(server.renewals).toEqual(['renewal-1', 'renewal-2']);
+  });
+});
+
+describe('a failed renewal', () => {
+  it.each([
+    { outcome: 401, kept: false, why: 'the server refused the token' },
+    { outcome: 400, kept: false, why: 'the server refused the request' },
+    { outcome: 503, kept: true, why: 'a restarting server must not sign every client out' },
+    { outcome: 500, kept: true, why: 'a server fault says nothing about the token' },
+    { outcome: 429, kept: true, why: 'too many requests asks to come back later' },
+    { outcome: 'network', kept: true, why: 'no answer at all' },
+  ] as const)('$outcome: token kept = $kept ($why), person signed out', async ({ outcome, kept }) => {
+    const host = fakeHost();
+    const page = await signedIn(host);
+    server.renewalOutcome = outcome;
+
+    expect(await page.session.refreshSession()).toBe(false);
+
+    expect(page.session.getSession()).toMatchObject({ status: 'anonymous', accessToken: null, user: null });
+    expect((await page.store.readRenewal())?.token).toBe(kept ? 'renewal-1' : undefined);
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(kept);
+  });
+
+  it('does not forget the cache: the same person signing in again sees the previous data', async () => {
+    const page = await signedIn();
+    server.renewalOutcome = 401;
+    await page.session.refreshSession();
+    await page.session.login('finance', PHRASE);
+    expect(page.forgotten).toHaveBeenCalledTimes(1); // the very first sign-in on this computer only
+  });
+});
+
+describe('restore at start', () => {
+  it('without a stored token: anonymous at once, nothing sent', async () => {
+    const page = await freshPage(fakeHost());
+    expect(page.session.getSession().status).toBe('restoring');
+    expect(await page.session.restoreSession()).toBe(false);
+    expect(page.session.getSession().status).toBe('anonymous');
+    expect(server.renewals).toEqual([]);
+  });
+
+  it('with the token in the credential store: restored, and the new token replaces it there', async () => {
+    const host = fakeHost();
+    await signedIn(host);
+    await vi.waitFor(() => {
+      expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
+    });
+
+    // The program starts again: a new page with the same credential store and server.
+    const page = await freshPage(host, true);
+    const restores = [page.session.restoreSession(), page.session.restoreSession()];
+
+    expect(await Promise.all(restores)).toEqual([true, true]);
+    expect(server.renewals).toEqual(['renewal-1']);
+    expect(page.session.getSession()).toMatchObject({ status: 'authenticated', user: { id: 'user-a' } });
+    await vi.waitFor(() => {
+      expect(JSON.parse(host.entries.get(RENEWAL_ENTRY) ?? '{}')).toEqual({
+        token: 'renewal-2',
+        address: TEST_SERVER,
+      });
+    });
+  });
+});
+
+describe('sign-in', () => {
+  it('sends the trimmed name, the phrase exactly as typed and the device kind "web"', async () => {
+    const page = await freshPage();
+    await page.session.login('  finance \t', PHRASE);
+    expect(server.logins).toEqual([{ login: 'finance', password: PHRASE, device_kind: 'web' }]);
+  });
+
+  it('accepts the answer: token, expiry, user, permissions and the demo flag', async () => {
+    const page = await freshPage();
+    const before = Date.now();
+    await page.session.login('finance', PHRASE);
+    const session = page.session.getSession();
+    expect(session).toMatchObject({
+      status: 'authenticated',
+      accessToken: 'access-1',
+      user: { id: 'user-a' },
+      permissions: ['core.accountable.view', 'core.employee.view'],
+      demoBanner: true,
+    });
+    expect(session.accessTokenExpiresAt).toBeGreaterThanOrEqual(before + 900_000);
+    expect(session.accessTokenExpiresAt).toBeLessThanOrEqual(Date.now() + 900_000);
+  });
+
+  it.each([
+    { name: 'nobody signed in here before', last: null, forgets: true },
+    { name: 'another person signed in last', last: 'user-b', forgets: true },
+    { name: 'the same person signed in last', last: 'user-a', forgets: false },
+  ])('$name: cache forgotten = $forgets', async ({ last, forgets }) => {
+    const page = await freshPage();
+    if (last !== null) localStorage.setItem('tarvel.auth.last-user', last);
+    await page.session.login('finance', PHRASE);
+    expect(page.forgotten).toHaveBeenCalledTimes(forgets ? 1 : 0);
+    expect(localStorage.getItem('tarvel.auth.last-user')).toBe('user-a');
+  });
+
+  it('a refused sign-in changes nothing and forgets nothing', async () => {
+    const page = await freshPage();
+    localStorage.setItem('tarvel.auth.last-user', 'user-b');
+    await expect(page.session.login('finance', 'не та')).rejects.toMatchObject({
+      status: 401,
+      envelope: { code: 'invalid_credentials' },
+    });
+    expect(page.forgotten).not.toHaveBeenCalled();
+    expect(localStorage.getItem('tarvel.auth.last-user')).toBe('user-b');
+  });
+});
+
+describe('sign-out', () => {
+  it('tells the server, deletes the token, keeps the demo flag, forgets the cache and stops renewing', async () => {
+    const host = fakeHost();
+    const page = await signedIn(host);
+    page.forgotten.mockClear();
+
+    await page.session.logout();
+
+    expect(server.logouts).toEqual([{ refreshToken: 'renewal-1', authorization: 'Bearer access-1' }]);
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(false);
+    expect(page.session.getSession()).toMatchObject({
+      status: 'anonymous',
+      accessToken: null,
+      accessTokenExpiresAt: null,
+      user: null,
+      permissions: [],
+      demoBanner: true,
+    });
+    expect(page.forgotten).toHaveBeenCalledTimes(1);
+    await vi.advanceTimersByTimeAsync(24 * 3600 * 1000);
+    expect(server.renewals).toEqual([]);
+  });
+
+  it('completes without a server', async () => {
+    const page = await signedIn();
+    network.use(http.post(`${TEST_SERVER}/api/v1/auth/logout`, () => HttpResponse.error()));
+    await page.session.logout();
+    expect(page.session.getSession().status).toBe('anonymous');
+    expect(await page.store.readRenewal()).toBeNull();
+  });
+
+  it('a renewal still running when the person signs out leaves no session and no token behind', async () => {
+    const host = fakeHost();
+    const page = await signedIn(host);
+    server.renewalDelayMs = 500;
+
+    const renewal = page.session.refreshSession();
+    await vi.waitFor(() => {
+      expect(server.renewals).toHaveLength(1);
+    });
+    const signOut = page.session.logout();
+    await vi.advanceTimersByTimeAsync(500);
+    await Promise.all([renewal, signOut]);
+
+    expect(page.session.getSession().status).toBe('anonymous');
+    expect(await page.store.readRenewal()).toBeNull();
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(false);
+    await vi.advanceTimersByTimeAsync(24 * 3600 * 1000);
+    expect(server.renewals).toHaveLength(1);
+  });
+});
+
+describe('tokens belong to the server address that issued them', () => {
+  function otherServer() {
+    const seen: { path: string; authorization: string | null; body: string }[] = [];
+    network.use(
+      http.all(`${OTHER_SERVER}/*`, async ({ request }) => {
+        seen.push({
+          path: new URL(request.url).pathname,
+          authorization: request.headers.get('Authorization'),
+          body: await request.text(),
+        });
+        return HttpResponse.json({ code: 'unauthorized', message: 'Нужно войти' }, { status: 401 });
+      }),
+    );
+    return seen;
+  }
+
+  it('another address gets no token and no renewal; switching back finds the session alive', async () => {
+    const page = await signedIn();
+    const seen = otherServer();
+
+    page.address.setServerAddress(OTHER_SERVER);
+    await expect(page.client.request('/api/v1/employees')).rejects.toMatchObject({ status: 401 });
+    expect(await page.session.refreshSession()).toBe(false);
+
+    expect(seen).toEqual([{ path: '/api/v1/employees', authorization: null, body: '' }]);
+    expect(server.renewals).toEqual([]);
+    expect(page.session.getSession().status).toBe('authenticated');
+    expect(page.session.sessionServes(page.session.getSession())).toBe(false);
+
+    page.address.setServerAddress(TEST_SERVER);
+    await page.client.request('/api/v1/employees');
+    expect(server.peopleRequests.at(-1)?.authorization).toBe('Bearer access-1');
+    expect(page.session.sessionServes(page.session.getSession())).toBe(true);
+  });
+
+  it('signing out while another address is in force sends the token nowhere', async () => {
+    const page = await signedIn();
+    const seen = otherServer();
+    page.address.setServerAddress(OTHER_SERVER);
+
+    await page.session.logout();
+
+    expect(seen).toEqual([]);
+    expect(server.logouts).toEqual([]);
+    expect(page.session.getSession().status).toBe('anonymous');
+  });
+
+  it('at start, a token of another address is kept but not sent: the person signs in there', async () => {
+    const host = fakeHost({ [RENEWAL_ENTRY]: JSON.stringify({ token: 'renewal-9', address: TEST_SERVER }) });
+    const page = await freshPage(host);
+    const seen = otherServer();
+    page.address.setServerAddress(OTHER_SERVER);
+
+    expect(await page.session.restoreSession()).toBe(false);
+
+    expect(page.session.getSession().status).toBe('anonymous');
+    expect(seen).toEqual([]);
+    expect(server.renewals).toEqual([]);
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
+  });
+});

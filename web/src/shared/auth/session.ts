@@ -1,0 +1,289 @@
+// The life of a session: signing in, keeping it alive by renewal, restoring it when the client starts again,
+// signing out, and forgetting what the previous person left behind. A computer in the finance office is shared
+// by several people; the rules on forgetting exist for that reason.
+//
+// The state lives in memory only. The access token is never written anywhere, so it is gone after a restart;
+// the renewal token is the one thing that survives (see renewal-store.ts).
+
+import { ApiError } from '@/shared/api/api-error';
+import { request, setAccessTokenSource, setRefreshHandler } from '@/shared/api/client';
+import { serverAddress } from '@/shared/api/server-address';
+
+import { dropRenewal, keepRenewal, readRenewal } from './renewal-store';
+import {
+  readAuthResponse,
+  type AuthResponse,
+  type AuthStatus,
+  type LoginRequest,
+  type UserPayload,
+} from './types';
+
+export interface SessionState {
+  /** The bearer token of requests; never stored. */
+  accessToken: string | null;
+  /** When the access token expires, in milliseconds since the epoch. */
+  accessTokenExpiresAt: number | null;
+  user: UserPayload | null;
+  permissions: readonly string[];
+  /** The server is a demonstration installation. A property of the server, so signing out keeps it. */
+  demoBanner: boolean;
+  status: AuthStatus;
+  /**
+   * The server address that issued the tokens. While another address is in force the tokens are not used:
+   * they are never sent to another server, and the session is kept for when the person switches back.
+   */
+  issuedBy: string | null;
+}
+
+export const LAST_USER_STORAGE_KEY = 'tarvel.auth.last-user';
+
+/** Renew this long before the access token expires. */
+export const RENEWAL_LEAD_MS = 60_000;
+/** Never sooner: a server that issues tokens shorter than a minute must not be flooded with renewals. */
+export const RENEWAL_FLOOR_MS = 5_000;
+/** Never later: a browser timer overflows past 2^31 − 1 ms and fires at once, which would renew in a loop. */
+export const RENEWAL_CEILING_MS = 24 * 60 * 60 * 1000;
+
+/** How long after accepting a token its proactive renewal is due. */
+export function proactiveRenewalDelay(expiresInSeconds: number): number {
+  const delay = Math.max(expiresInSeconds * 1000 - RENEWAL_LEAD_MS, RENEWAL_FLOOR_MS);
+  return Number.isFinite(delay) ? Math.min(delay, RENEWAL_CEILING_MS) : RENEWAL_FLOOR_MS;
+}
+
+const SIGNED_OUT = {
+  accessToken: null,
+  accessTokenExpiresAt: null,
+  user: null,
+  permissions: [],
+  issuedBy: null,
+} as const satisfies Partial<SessionState>;
+
+// "restoring" from the first moment: the gate waits for the one restore at start instead of flashing the
+// sign-in screen.
+let state: SessionState = { ...SIGNED_OUT, demoBanner: false, status: 'restoring' };
+const listeners = new Set<() => void>();
+
+function setState(next: SessionState): void {
+  state = next;
+  for (const listener of listeners) listener();
+}
+
+export function getSession(): SessionState {
+  return state;
+}
+
+export function subscribeSession(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => {
+    listeners.delete(listener);
+  };
+}
+
+/** True when the session is signed in at the server address in force now. */
+export function sessionServes(session: SessionState, address: string = serverAddress()): boolean {
+  return session.status === 'authenticated' && session.issuedBy === address;
+}
+
+// Bumped by every sign-in and sign-out. A renewal that started before one of them belongs to a session that no
+// longer exists, and its answer must leave no trace: no token stored, no state set, no timer.
+let epoch = 0;
+let renewalTimer: ReturnType<typeof setTimeout> | null = null;
+let renewal: Promise<boolean> | null = null;
+let restore: Promise<boolean> | null = null;
+let signingOut: Promise<void> | null = null;
+
+type ForgetHandler = () => Promise<void> | void;
+let forgetHandler: ForgetHandler | null = null;
+
+/** The cache layer registers here the action that forgets every cached server answer, in memory and on disk. */
+export function setForgetHandler(handler: ForgetHandler | null): void {
+  forgetHandler = handler;
+}
+
+async function forgetCachedData(): Promise<void> {
+  try {
+    await forgetHandler?.();
+  } catch {
+    // Forgetting must not stand in the way of signing in or out; the cache layer swallows its own failures.
+  }
+}
+
+function cancelRenewalTimer(): void {
+  if (renewalTimer !== null) clearTimeout(renewalTimer);
+  renewalTimer = null;
+}
+
+function scheduleRenewal(expiresInSeconds: number): void {
+  cancelRenewalTimer();
+  renewalTimer = setTimeout(() => {
+    renewalTimer = null;
+    void refreshSession();
+  }, proactiveRenewalDelay(expiresInSeconds));
+}
+
+function accept(answer: AuthResponse, issuedBy: string): void {
+  // The server turns the renewal token over every time: the new one replaces the old at once. The write goes
+  // on in the background; a later read waits for it.
+  void keepRenewal({ token: answer.refresh_token, address: issuedBy });
+  setState({
+    accessToken: answer.access_token,
+    accessTokenExpiresAt: Date.now() + answer.expires_in * 1000,
+    user: answer.user,
+    permissions: answer.user.permissions,
+    demoBanner: answer.demo_banner ?? false,
+    status: 'authenticated',
+    issuedBy,
+  });
+  scheduleRenewal(answer.expires_in);
+}
+
+function becomeAnonymous(): void {
+  cancelRenewalTimer();
+  setState({ ...state, ...SIGNED_OUT, status: 'anonymous' });
+}
+
+// Only a refusal of the token itself spends it. A 5xx is the server's own trouble (a restart must not sign
+// every client out), and 408 and 429 ask to come back later; none of them says the token is bad.
+function refusedTheToken(error: unknown): boolean {
+  if (!(error instanceof ApiError) || error.status === null) return false;
+  return error.status >= 400 && error.status < 500 && error.status !== 408 && error.status !== 429;
+}
+
+// A renewal's answer counts only while the session it started in still exists and is not being signed out.
+function stillCurrent(startedIn: number): boolean {
+  return startedIn === epoch && signingOut === null;
+}
+
+async function renew(startedIn: number): Promise<boolean> {
+  if (!stillCurrent(startedIn)) return false;
+  const stored = await readRenewal();
+  if (!stillCurrent(startedIn)) return false;
+  if (stored === null) {
+    becomeAnonymous();
+    return false;
+  }
+  if (stored.address !== serverAddress()) {
+    // Another server is in force: its token must not go there. The session stays as it is for when the person
+    // switches back; at start there is none yet, and the person signs in at the new address.
+    if (state.status === 'restoring') becomeAnonymous();
+    else setState({ ...state });
+    return false;
+  }
+  let answer: AuthResponse;
+  try {
+    answer = readAuthResponse(
+      await request('/api/v1/auth/refresh', {
+        body: { refresh_token: stored.token },
+        auth: false,
+        retryOn401: false,
+      }),
+    );
+  } catch (error) {
+    if (!stillCurrent(startedIn)) return false;
+    // A failure without a response keeps the token: the session can be restored once the connection is back.
+    if (refusedTheToken(error)) await dropRenewal();
+    becomeAnonymous();
+    return false;
+  }
+  if (!stillCurrent(startedIn)) return false;
+  accept(answer, stored.address);
+  return true;
+}
+
+/**
+ * Renews the session; true when it is alive again. One renewal at a time: every caller that arrives while one
+ * runs gets its result. The server turns the renewal token over, so a second renewal at once would present a
+ * spent token and sign the person out in the middle of work.
+ */
+export function refreshSession(): Promise<boolean> {
+  renewal ??= renew(epoch).finally(() => {
+    renewal = null;
+  });
+  return renewal;
+}
+
+/**
+ * Restores the previous session from the stored renewal token; true when it was restored. Called once at start;
+ * a second call while the first runs joins it.
+ */
+export function restoreSession(): Promise<boolean> {
+  restore ??= (async () => {
+    if ((await readRenewal()) === null) {
+      becomeAnonymous();
+      return false;
+    }
+    if (state.status !== 'restoring') setState({ ...state, status: 'restoring' });
+    return refreshSession();
+  })().finally(() => {
+    restore = null;
+  });
+  return restore;
+}
+
+function lastUser(): string | null {
+  try {
+    return localStorage.getItem(LAST_USER_STORAGE_KEY);
+  } catch {
+    return null;
+  }
+}
+
+function rememberLastUser(id: string): void {
+  try {
+    localStorage.setItem(LAST_USER_STORAGE_KEY, id);
+  } catch {
+    // Unknown next time, which only means the cache is forgotten once more than needed.
+  }
+}
+
+/** Signs in; fails with the request's ApiError. */
+export async function login(loginName: string, phrase: string): Promise<UserPayload> {
+  const address = serverAddress();
+  const body: LoginRequest = { login: loginName.trim(), password: phrase, device_kind: 'web' };
+  const answer = readAuthResponse(
+    await request('/api/v1/auth/login', { body, auth: false, retryOn401: false }),
+  );
+  // Whatever renewal still runs belongs to the session this sign-in replaces.
+  epoch += 1;
+  // Another person at this computer must not see the previous person's names and balances. The same person
+  // signing in again after an expired session keeps them and sees the previous data at once.
+  if (lastUser() !== answer.user.id) await forgetCachedData();
+  rememberLastUser(answer.user.id);
+  accept(answer, address);
+  return answer.user;
+}
+
+/** Signs out. Never fails: without a server the local sign-out completes all the same. */
+export function logout(): Promise<void> {
+  signingOut ??= signOut().finally(() => {
+    signingOut = null;
+  });
+  return signingOut;
+}
+
+async function signOut(): Promise<void> {
+  cancelRenewalTimer();
+  epoch += 1;
+  const stored = await readRenewal();
+  // Told only to the server that issued the token; another server in force must never receive it.
+  if (stored !== null && stored.address === serverAddress()) {
+    try {
+      await request('/api/v1/auth/logout', { body: { refresh_token: stored.token }, retryOn401: false });
+    } catch {
+      // The server lets the token expire by itself.
+    }
+  }
+  await dropRenewal();
+  becomeAnonymous();
+  // The next person at this computer must not see the previous one's data with a trustworthy-looking time mark.
+  await forgetCachedData();
+}
+
+/**
+ * Connects the session to the API client: requests are signed with the access token, but only at the address
+ * that issued it, and a 401 awaits the one shared renewal. Called once when the interface starts.
+ */
+export function installSession(): void {
+  setAccessTokenSource(() => (state.issuedBy === serverAddress() ? state.accessToken : null));
+  setRefreshHandler(refreshSession);
+}
