@@ -6,7 +6,7 @@
 // Run: node bench/cache-restore.mjs (after the interface and the demo server are built). RUNS=n changes the
 // number of samples per start, COPY_MB the size of the copy.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -35,7 +35,6 @@ async function startServer() {
       if (address) done(address[1]);
     });
   });
-  const { readFileSync } = await import('node:fs');
   const finance = readFileSync(join(data, 'demo-accounts.txt'), 'utf8')
     .split('\n')
     .find((line) => line.startsWith('finance\t'))
