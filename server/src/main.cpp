@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
     if (bound == 0) {
         fail(QStringLiteral("порт %1 на %2 занят или недоступен").arg(port).arg(options.host.toString()));
     }
-    demo::quitOnTerminationSignals();
+    tarvel::quitOnTerminationSignals();
 
     const QString accounts = demo::demoAccountsPath(dataDir);
     say(QFile::exists(accounts)
