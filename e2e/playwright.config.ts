@@ -4,7 +4,8 @@ import { GRID_HARNESS_PORT, GRID_HARNESS_URL } from './support/grid-harness';
 
 // A fixed loopback port away from the demo server's default (55800), so a server someone left running for
 // development does not answer for the one under test.
-const PORT = 55810;
+// TARVEL_E2E_PORT moves it, so two runs on one machine do not collide.
+const PORT = Number(process.env.TARVEL_E2E_PORT ?? '55810');
 const BASE_URL = `http://127.0.0.1:${String(PORT)}`;
 
 export default defineConfig({

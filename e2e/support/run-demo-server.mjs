@@ -10,7 +10,7 @@ import { fileURLToPath } from 'node:url';
 const repositoryRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const binary =
   process.env.TARVEL_DEMO_SERVER ?? path.join(repositoryRoot, 'build', 'bin', 'tarvel-demo-server');
-const webDist = path.join(repositoryRoot, 'web', 'dist');
+const webDist = process.env.TARVEL_WEB_DIST ?? path.join(repositoryRoot, 'web', 'dist');
 const port = process.argv[2] ?? '55810';
 
 if (!existsSync(binary)) {
