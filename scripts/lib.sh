@@ -6,7 +6,7 @@ say() { printf '%s\n' "$*" >&2; }
 # Debian packages the build, the window and the tests need. libsecret-1-0 is loaded by qtkeychain at run
 # time without being declared, so it is named here.
 APT_PACKAGES=(
-    build-essential cmake pkg-config git curl nodejs npm
+    build-essential cmake pkg-config git curl openssl nodejs npm
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
     libbrotli-dev gperf qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libxlsxwriter-dev
     libgtest-dev libgmock-dev qt6-translations-l10n
