@@ -27,7 +27,7 @@ async function fillAndSubmit(page: Page, login: string, phrase: string) {
 }
 
 const signOutButton = (page: Page) => page.getByRole('button', { name: 'Выйти' });
-const people = (page: Page) => page.getByRole('list', { name: 'Люди' }).getByRole('listitem');
+const rail = (page: Page) => page.getByRole('navigation', { name: 'Разделы' });
 
 test.describe('sign-in against the demo server', () => {
   let server: DemoServer;
@@ -39,7 +39,7 @@ test.describe('sign-in against the demo server', () => {
     await server.stop();
   });
 
-  test('a demo account signs in, lands on its start screen with data, and signs out again', async ({
+  test('a demo account signs in, lands on its start screen in the workspace, and signs out again', async ({
     page,
   }) => {
     const finance = account(server, 'finance');
@@ -52,8 +52,7 @@ test.describe('sign-in against the demo server', () => {
 
     await expect(page).toHaveURL(`${server.url}/money/accountable`);
     await expect(page.getByText(finance.displayName)).toBeVisible();
-    await expect(people(page).first()).toBeVisible();
-    await expect(page.getByText(/^данные на \d\d:\d\d$/)).toBeVisible();
+    await expect(rail(page).getByRole('link', { name: 'Деньги' })).toHaveAttribute('aria-current', 'page');
     expect(await seriousViolations(page)).toEqual([]);
     // The renewal token of a browser lives in memory only; nothing of the session is in plain storage.
     const stored = await page.evaluate(() => Object.keys(localStorage));
@@ -121,30 +120,40 @@ test('with a token life of a few seconds, the session renews by itself while the
   try {
     const finance = account(server, 'finance');
     const renewals: number[] = [];
-    const refused: string[] = [];
+    let accessToken = '';
     page.on('response', (response: Response) => {
-      const path = new URL(response.url()).pathname;
-      if (path === '/api/v1/auth/refresh') renewals.push(response.status());
-      else if (response.status() === 401) refused.push(path);
+      if (new URL(response.url()).pathname !== '/api/v1/auth/refresh') return;
+      renewals.push(response.status());
+      void response.json().then(
+        (body: unknown) => {
+          if (typeof body === 'object' && body !== null && 'access_token' in body) {
+            accessToken = String(body.access_token);
+          }
+        },
+        () => undefined,
+      );
     });
 
     await page.goto(`${server.url}/login`);
     await fillAndSubmit(page, finance.login, finance.phrase);
-    await expect(people(page).first()).toBeVisible();
+    await expect(rail(page)).toBeVisible();
 
-    // Three token lives go by while the person keeps refreshing the list.
-    for (let round = 0; round < 3; round += 1) {
+    // Three token lives go by while the person moves between sections.
+    for (const section of ['Люди', 'Расчёт', 'Деньги']) {
       await page.waitForTimeout(6_000);
-      const answer = page.waitForResponse((response) => response.url().includes('/api/v1/employees'));
-      await page.getByRole('button', { name: 'Обновить' }).click();
-      expect((await answer).status()).toBe(200);
+      await rail(page).getByRole('link', { name: section }).click();
+      await expect(rail(page).getByRole('link', { name: section })).toHaveAttribute('aria-current', 'page');
     }
 
     expect(renewals.length).toBeGreaterThanOrEqual(3);
     expect(renewals.every((status) => status === 200)).toBe(true);
-    expect(refused).toEqual([]);
     await expect(page).toHaveURL(`${server.url}/money/accountable`);
     await expect(signOutButton(page)).toBeVisible();
+    // The token the page holds now is a live one: the server accepts it.
+    const me = await page.request.get(`${server.url}/api/v1/me`, {
+      headers: { Authorization: `Bearer ${accessToken}` },
+    });
+    expect(me.status()).toBe(200);
   } finally {
     await server.stop();
   }

@@ -1,12 +1,15 @@
 // The start-up order, the gate and the cache across people, with the real session, cache and routes.
 
-import { QueryClientProvider } from '@tanstack/react-query';
+import { QueryClientProvider, useQuery, useQueryClient } from '@tanstack/react-query';
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import type { request as requestOfThisLoad } from '@/shared/api/client';
+import type { ListResponse } from '@/shared/api/wire';
 
 import {
   fakeAuthServer,
@@ -16,6 +19,8 @@ import {
 } from '@/shared/auth/fake-auth-server';
 import { fakeHost, type FakeHost } from '@/shared/auth/fake-host';
 import { RENEWAL_ENTRY } from '@/shared/auth/renewal-store';
+
+import type { SectionScreens } from './section-screens';
 
 const PHRASE = 'верный-конь';
 const OTHER_SERVER = 'http://other.test';
@@ -45,6 +50,52 @@ afterEach(() => {
   network.resetHandlers();
 });
 
+type Request = typeof requestOfThisLoad;
+
+// A section screen that reads a list through the cache, standing in for every section: whichever screen the
+// person lands on, what it shows first tells whether the cache was kept or forgotten. Built per page load,
+// because each load has its own API client.
+function listEverywhere(request: Request): SectionScreens {
+  function PeopleList() {
+    const client = useQueryClient();
+    const people = useQuery({
+      queryKey: ['people', 'employees'],
+      queryFn: ({ signal }) =>
+        request<ListResponse<{ id: string; display_name: string }>>('/api/v1/employees', { signal }),
+    });
+    return (
+      <section>
+        <button
+          type="button"
+          onClick={() => {
+            void client.invalidateQueries({ queryKey: ['people'] });
+          }}
+        >
+          Обновить
+        </button>
+        {people.data === undefined ? (
+          <p>Загружаем людей…</p>
+        ) : (
+          <ul>
+            {people.data.items.map((person) => (
+              <li key={person.id}>{person.display_name}</li>
+            ))}
+          </ul>
+        )}
+      </section>
+    );
+  }
+  return {
+    money: PeopleList,
+    people: PeopleList,
+    sites: PeopleList,
+    payroll: PeopleList,
+    cases: PeopleList,
+    hiring: PeopleList,
+    settings: PeopleList,
+  };
+}
+
 // A page load as main.tsx does it, without the theme: the session, the cache with its stored copy, the routes.
 async function startPage(path: string, host?: FakeHost) {
   vi.resetModules();
@@ -52,12 +103,13 @@ async function startPage(path: string, host?: FakeHost) {
   const session = await import('@/shared/auth/session');
   const address = await import('@/shared/api/server-address');
   const { startQueryCache } = await import('./query-cache/app-cache');
-  const { ROUTES } = await import('./router');
+  const { createRoutes } = await import('./router');
+  const { request } = await import('@/shared/api/client');
   address.setServerAddress(TEST_SERVER);
   session.installSession();
   const cache = startQueryCache();
   session.setForgetHandler(cache.forget);
-  const router = createMemoryRouter(ROUTES, { initialEntries: [path] });
+  const router = createMemoryRouter(createRoutes(listEverywhere(request)), { initialEntries: [path] });
   const view = render(
     <QueryClientProvider client={cache.client}>
       <RouterProvider router={router} />
@@ -201,7 +253,9 @@ describe('the cache across people', () => {
     const page = await startPage('/index.html', host);
     expect(await page.restored).toBe(true);
     expect(await screen.findByText('Белый Дмитрий')).toBeDefined();
-    expect(screen.getByText('Жуков Дмитрий')).toBeDefined();
+    // The start redirect moves on once drawn; the list is still held, so these rows come from the stored copy.
+    expect(await screen.findByText('Жуков Дмитрий')).toBeDefined();
+    expect(page.router.state.location.pathname).toBe('/money/accountable');
     act(release);
   });
 });

@@ -87,3 +87,63 @@ export const SECTIONS: readonly SectionDef[] = [
     defaultViews: [{ view: 'general', permission: 'core.setting.view' }],
   },
 ];
+
+/** One view of a section: the title on its tab and the codes that open it (any one of them). */
+export interface ViewDef {
+  section: SectionSlug;
+  view: string;
+  title: string;
+  permissions: readonly string[];
+}
+
+// Every view of every section. Each section's own screens describe the view; this list fixes slugs and titles,
+// so the rail, the palette and the section's explanations name a view the same way.
+export const VIEWS: readonly ViewDef[] = [
+  { section: 'money', view: 'accountable', title: 'Подотчёт', permissions: ['core.accountable.view'] },
+  { section: 'money', view: 'claims', title: 'Очередь приёмки', permissions: ['core.accountable.view'] },
+  { section: 'money', view: 'flow', title: 'Расход', permissions: ['core.accountable.view'] },
+  { section: 'people', view: 'employees', title: 'Реестр людей', permissions: ['core.employee.view'] },
+  { section: 'sites', view: 'objects', title: 'Объекты', permissions: ['core.dictionary.view'] },
+  { section: 'sites', view: 'customers', title: 'Заказчики', permissions: ['core.dictionary.view'] },
+  { section: 'sites', view: 'posts', title: 'Посты', permissions: ['core.dictionary.view'] },
+  { section: 'payroll', view: 'sheets', title: 'Ведомости', permissions: ['core.payroll.view'] },
+  { section: 'payroll', view: 'timesheet', title: 'Табель', permissions: ['core.timesheet.view'] },
+  { section: 'payroll', view: 'official', title: 'Официально', permissions: ['core.official.view'] },
+  { section: 'payroll', view: 'summary', title: 'Сводка', permissions: ['core.dashboard.view'] },
+  { section: 'payroll', view: 'debts', title: 'Долги', permissions: ['core.debt.view'] },
+  { section: 'cases', view: 'list', title: 'Дела', permissions: ['core.dashboard.view'] },
+  { section: 'settings', view: 'general', title: 'Настройки', permissions: ['core.setting.view'] },
+  {
+    section: 'settings',
+    view: 'audit',
+    title: 'Журнал действий',
+    permissions: ['core.audit.view', 'core.audit.view_own'],
+  },
+  { section: 'hiring', view: 'candidates', title: 'Кандидаты', permissions: ['hiring.candidate.view'] },
+  { section: 'hiring', view: 'funnel', title: 'Воронка', permissions: ['hiring.candidate.view'] },
+  { section: 'hiring', view: 'blacklist', title: 'Чёрный список', permissions: ['hiring.blacklist.view'] },
+  { section: 'hiring', view: 'drafts', title: 'Предложения', permissions: ['hiring.blacklist.view'] },
+  { section: 'hiring', view: 'checks', title: 'Сверки', permissions: ['hiring.blacklist.view'] },
+  { section: 'hiring', view: 'accounts', title: 'Площадка', permissions: ['hiring.avito.view'] },
+  { section: 'hiring', view: 'dialogs', title: 'Переписка', permissions: ['hiring.assistant.view'] },
+  { section: 'hiring', view: 'library', title: 'Ответы помощника', permissions: ['hiring.assistant.view'] },
+];
+
+// The people registry also has one view per employment type: "type-" and the type's identifier, or "type-none"
+// for people without a type. Types are the administrator's data, so these views are recognised by shape.
+const EMPLOYMENT_TYPE_VIEW = /^type-.+$/;
+
+/** The views of a section, in catalogue order (the per-type views of the people registry are not listed). */
+export function viewsOf(section: SectionSlug): ViewDef[] {
+  return VIEWS.filter((def) => def.section === section);
+}
+
+/** A view of a section, or undefined when the section has no such view. */
+export function viewDef(section: SectionSlug, view: string): ViewDef | undefined {
+  const listed = VIEWS.find((def) => def.section === section && def.view === view);
+  if (listed !== undefined) return listed;
+  if (section === 'people' && EMPLOYMENT_TYPE_VIEW.test(view)) {
+    return { section, view, title: 'Реестр людей', permissions: ['core.employee.view'] };
+  }
+  return undefined;
+}
