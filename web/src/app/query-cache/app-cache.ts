@@ -1,6 +1,8 @@
 import type { QueryClient } from '@tanstack/react-query';
 
-import { createQueryClient } from './query-client';
+import { подтвердитьКоманду } from '@/shared/ui/toasts/confirmation';
+
+import { createQueryClient, setCommandSuccessHandler } from './query-client';
 import { keepStoredCopy, restoreStoredCopy } from './stored-copy';
 
 type Storage = Parameters<typeof restoreStoredCopy>[1];
@@ -32,6 +34,8 @@ export interface AppCache {
  */
 export function startQueryCache(): AppCache {
   const client = createQueryClient();
+  // Every successful command that declared a phrase says so in a toast, whichever screen sent it.
+  setCommandSuccessHandler(подтвердитьКоманду);
   const storage = pageStorage();
   restoreStoredCopy(client, storage);
   const writer = keepStoredCopy(client, storage);
