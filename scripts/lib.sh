@@ -8,7 +8,7 @@ say() { printf '%s\n' "$*" >&2; }
 APT_PACKAGES=(
     build-essential cmake pkg-config git curl openssl nodejs npm
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
-    libbrotli-dev gperf qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libxlsxwriter-dev
+    libbrotli-dev gperf qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libxlsxwriter-dev zlib1g-dev
     libgtest-dev libgmock-dev qt6-translations-l10n
     xvfb xauth x11-utils xdotool gnome-keyring libsecret-tools dbus dbus-x11 minisign imagemagick
     fonts-dejavu-core fonts-liberation chromium wrk

@@ -83,7 +83,11 @@ TEST_F(RegistryTest, FiltersSearchAndPagesAgreeWithTheirTotals) {
                         .contains(surname, Qt::CaseInsensitive));
     }
 
-    EXPECT_EQ(total(list(QStringLiteral("?has_debt=true"))), 0);
+    const QJsonObject debtors = list(QStringLiteral("?has_debt=true"));
+    EXPECT_GT(total(debtors), 0);
+    for (const QJsonValue& row : items(debtors)) {
+        EXPECT_TRUE(row.toObject().value(QStringLiteral("has_debt")).toBool());
+    }
     EXPECT_EQ(total(list(QStringLiteral("?q=") + encoded(QStringLiteral("%")))), 0)
         << "a wildcard is looked for as itself";
 

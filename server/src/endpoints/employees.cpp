@@ -1,8 +1,12 @@
-// The staff registry: the list with its filters, one employee, and the edit of an employee's own fields.
-// Documents, statuses, assignments and the rest of the section come with the people section.
+// The staff registry: the list with its filters and search, the slices by employment type, the duplicate
+// check, the workbook of a selection, and what is done to one employee (creation, edit, status changes,
+// firing, documents, status history, batch status). Assignments are in people_assignments.cpp.
 #include "endpoints/endpoints.h"
 
+#include "auth/crypto.h"
+#include "reports/workbook.h"
 #include "rules/audit.h"
+#include "rules/people_registry.h"
 #include "rules/versions.h"
 #include "storage/database.h"
 #include "wire/envelope.h"
@@ -13,41 +17,47 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <set>
+
 namespace demo {
 
 namespace {
 
-const QStringList kStatuses = {QStringLiteral("on_shift"), QStringLiteral("between_shifts"),
-                               QStringLiteral("reserve"),  QStringLiteral("leave"),
-                               QStringLiteral("sick"),     QStringLiteral("fired")};
+const QString kView = QStringLiteral("core.employee.view");
+const QString kEdit = QStringLiteral("core.employee.edit");
+const QString kExport = QStringLiteral("core.report.export");
 
-// One row per employee with what the registry shows: the live assignment of today (site, region, legal
-// entity) and the category of the licence in force. Filters apply to these expressions directly, so the
-// rows come in the order of the name index and a page stops early.
+// The category of the guard licence in force today (an active licence that has not expired).
 const QString kGuardCategory =
     QStringLiteral("(SELECT max(d.guard_category) FROM employee_documents d WHERE d.employee_id = e.id"
                    " AND d.doc_type = 'guard_license' AND d.is_active = 1 AND (d.expires_at IS NULL OR "
                    "d.expires_at >= :today))");
-const QString kColumns =
-    QStringLiteral("SELECT e.id, e.last_name, e.first_name, e.middle_name, e.personnel_no, "
-                   "e.phone_normalized, e.phone_extra,"
-                   " e.city, e.status, e.hired_at, e.fired_at, e.employment_type_id, et.title, la.site_id, "
-                   "s.name, s.region,"
-                   " la.legal_entity_id, %1, e.ticket_compensation_used, e.birth_date, e.version")
-        .arg(kGuardCategory);
-const QString kFrom = QStringLiteral(
-    " FROM employees e"
-    " LEFT JOIN employment_types et ON et.id = e.employment_type_id"
-    " LEFT JOIN assignments la ON la.id = (SELECT a.id FROM assignments a WHERE a.employee_id = e.id"
-    "   AND a.date_from <= :today AND (a.date_to IS NULL OR a.date_to >= :today)"
-    "   ORDER BY a.date_from DESC, a.id DESC LIMIT 1)"
-    " LEFT JOIN sites s ON s.id = la.site_id");
-// The same rows for counting when no filter looks at today's assignment: the joins would only cost time.
+
+// One row per employee with what the registry shows: the live assignment of today (site, region, legal
+// entity), the category of the licence in force and whether he owes. Filters apply to these expressions
+// directly, so the rows come in the order of the name index and a page stops early.
+QString columns() {
+    return QStringLiteral(
+               "SELECT e.id, e.last_name, e.first_name, e.middle_name, e.personnel_no, e.phone_normalized,"
+               " e.phone_extra, e.city, e.status, e.hired_at, e.fired_at, e.employment_type_id, et.title,"
+               " la.site_id, s.name, s.region, la.legal_entity_id, %1, e.ticket_compensation_used,"
+               " e.birth_date, e.version, %2")
+        .arg(kGuardCategory, hasDebtCondition());
+}
+QString from() {
+    return QStringLiteral(" FROM employees e LEFT JOIN employment_types et ON et.id = e.employment_type_id") +
+           liveAssignmentJoin() + QStringLiteral(" LEFT JOIN sites s ON s.id = la.site_id");
+}
+// The same rows for counting when no condition looks at today's assignment: the joins would only cost time.
 const QString kFromEmployees = QStringLiteral(" FROM employees e");
 const QString kOrder = QStringLiteral(" ORDER BY e.last_name, e.first_name, e.middle_name, e.id");
 
 QString textOrNull(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
+}
+
+QString today(const Call& call) {
+    return call.today.toString(Qt::ISODate);
 }
 
 // One EmployeeOut, leaving out what this person may not see.
@@ -61,13 +71,10 @@ void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller) {
     const auto text = [&](const char* key, int column) {
         put(key, [&] { w.textOrNull(textOrNull(q.value(column))); });
     };
-    QString display = q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString();
-    if (!q.value(3).isNull()) {
-        display += QLatin1Char(' ') + q.value(3).toString();
-    }
     w.beginObject();
     text("id", 0);
-    put("display_name", [&] { w.string(display); });
+    put("display_name",
+        [&] { w.string(displayName(q.value(1).toString(), q.value(2).toString(), textOrNull(q.value(3)))); });
     text("last_name", 1);
     text("first_name", 2);
     text("middle_name", 3);
@@ -84,8 +91,7 @@ void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller) {
     text("site_name", 14);
     text("region", 15);
     put("guard_category", [&] { q.value(17).isNull() ? w.null() : w.integer(q.value(17).toLongLong()); });
-    // TODO(debts): read from the employee's debts once debts are kept; until then nobody owes.
-    put("has_debt", [&] { w.boolean(false); });
+    put("has_debt", [&] { w.boolean(q.value(21).toInt() == 1); });
     put("ticket_compensation_used", [&] { w.boolean(q.value(18).toInt() == 1); });
     text("birth_date", 19);
     put("version", [&] { w.integer(q.value(20).toLongLong()); });
@@ -111,42 +117,76 @@ bool addScope(const Caller& caller, QStringList& where, Binds& binds) {
     return false;
 }
 
-// One employee as this person may see him (every field when `everything`), or nothing outside his scope.
-std::optional<QJsonObject> findEmployee(Call& call, const QString& id, bool everything = false) {
+enum class Reach { Scope, Anywhere };
+
+// One employee with every field, or nothing when there is none (or, with Reach::Scope, when he lies outside
+// the caller's scope).
+std::optional<QJsonObject> employeeRecord(const Call& call, const QString& id, Reach reach) {
     QStringList where{QStringLiteral("e.id = :id")};
-    Binds binds{{QStringLiteral(":today"), call.today.toString(Qt::ISODate)}, {QStringLiteral(":id"), id}};
-    addScope(*call.caller, where, binds);
+    Binds binds{{QStringLiteral(":today"), today(call)}, {QStringLiteral(":id"), id}};
+    if (reach == Reach::Scope) {
+        addScope(*call.caller, where, binds);
+    }
     QSqlQuery q = call.db().run(
-        kColumns + kFrom + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), binds);
+        columns() + from() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), binds);
     if (!q.next()) {
         return std::nullopt;
     }
     Caller all = *call.caller;
-    if (everything) {
-        all.hiddenFields.clear();
-    }
+    all.hiddenFields.clear();
     JsonWriter w;
     writeEmployee(w, q, all);
     return QJsonDocument::fromJson(w.take()).object();
 }
 
-Response list(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.employee.view")})) {
-        return *refusal;
+// One employee as this person may see him (every field when `everything`), or nothing outside his scope.
+std::optional<QJsonObject> findEmployee(const Call& call, const QString& id, bool everything = false) {
+    auto record = employeeRecord(call, id, Reach::Scope);
+    if (record && !everything) {
+        call.caller->redact(*record);
     }
-    const Request& request = call.request;
+    return record;
+}
+
+// The record a command just changed, as the caller may see it. Not looked up within his scope: a change can
+// move the person out of it (a senior fires someone with a past date, so today he has no post at the senior's
+// sites), and the answer must still be the record that was changed.
+QJsonObject changedEmployee(const Call& call, const QString& id) {
+    QJsonObject record = *employeeRecord(call, id, Reach::Anywhere);
+    call.caller->redact(record);
+    return record;
+}
+
+Response notFound() {
+    return refusals::notFoundRecord(QStringLiteral("Сотрудник"));
+}
+
+// The registry selection of a list or an export, read from the query string.
+struct Selection {
     QStringList where;
-    Binds binds{{QStringLiteral(":today"), call.today.toString(Qt::ISODate)}};
-    QMap<QString, QString> errors;
+    Binds binds;
     bool usesAssignment = false;
+    QMap<QString, QString> errors;
+    qint64 limit = -1;
+    qint64 offset = 0;
+
+    QString condition() const {
+        return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    }
+};
+
+Selection readSelection(const Call& call, bool paged) {
+    const Request& request = call.request;
+    Selection s;
+    s.binds.emplace_back(QStringLiteral(":today"), today(call));
 
     const QString status = request.param(QStringLiteral("status"));
     if (!status.isNull()) {
-        if (!kStatuses.contains(status)) {
-            errors.insert(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
+        if (!employeeStatuses().contains(status)) {
+            s.errors.insert(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
         }
-        where.append(QStringLiteral("e.status = :status"));
-        binds.emplace_back(QStringLiteral(":status"), status);
+        s.where.append(QStringLiteral("e.status = :status"));
+        s.binds.emplace_back(QStringLiteral(":status"), status);
     }
     // Plain equality filters on the card and on today's assignment.
     struct Equality {
@@ -161,9 +201,9 @@ Response list(Call& call) {
         const QString value = request.param(QString::fromLatin1(filter.param));
         if (!value.isNull()) {
             const QString bind = QStringLiteral(":") + QString::fromLatin1(filter.param);
-            where.append(QStringLiteral("%1 = %2").arg(QString::fromLatin1(filter.column), bind));
-            binds.emplace_back(bind, value);
-            usesAssignment |= filter.onAssignment;
+            s.where.append(QStringLiteral("%1 = %2").arg(QString::fromLatin1(filter.column), bind));
+            s.binds.emplace_back(bind, value);
+            s.usesAssignment |= filter.onAssignment;
         }
     }
     const QString category = request.param(QStringLiteral("guard_category"));
@@ -171,50 +211,57 @@ Response list(Call& call) {
         bool ok = false;
         const int value = category.toInt(&ok);
         if (!ok || value < 4 || value > 6) {
-            errors.insert(QStringLiteral("guard_category"), QStringLiteral("Разряд — 4, 5 или 6"));
+            s.errors.insert(QStringLiteral("guard_category"), QStringLiteral("Разряд — 4, 5 или 6"));
         }
-        where.append(kGuardCategory + QStringLiteral(" = :category"));
-        binds.emplace_back(QStringLiteral(":category"), value);
+        s.where.append(kGuardCategory + QStringLiteral(" = :category"));
+        s.binds.emplace_back(QStringLiteral(":category"), value);
     }
     const QString hasDebt = request.param(QStringLiteral("has_debt"));
     if (!hasDebt.isNull()) {
-        if (hasDebt != QLatin1String("true") && hasDebt != QLatin1String("false")) {
-            errors.insert(QStringLiteral("has_debt"), QStringLiteral("true или false"));
-        } else if (hasDebt == QLatin1String("true")) {
-            where.append(QStringLiteral("0")); // nobody owes yet, see has_debt above
+        if (hasDebt == QLatin1String("true")) {
+            s.where.append(hasDebtCondition());
+        } else if (hasDebt == QLatin1String("false")) {
+            s.where.append(QStringLiteral("NOT ") + hasDebtCondition());
+        } else {
+            s.errors.insert(QStringLiteral("has_debt"), QStringLiteral("true или false"));
         }
     }
-    const QString q = request.param(QStringLiteral("q")).trimmed();
-    if (!q.isEmpty()) {
-        where.append(QStringLiteral("e.search_text LIKE :q ESCAPE '\\'"));
-        binds.emplace_back(QStringLiteral(":q"), likeContains(q));
-    }
-    qint64 limit = -1;
-    qint64 offset = 0;
-    for (const auto& [name, target, min] :
-         {std::tuple{"limit", &limit, 1}, std::tuple{"offset", &offset, 0}}) {
-        const QString value = request.param(QString::fromLatin1(name));
-        if (value.isNull()) {
-            continue;
+    const SearchFilter search = registrySearch(request.param(QStringLiteral("q")));
+    s.where.append(search.conditions);
+    s.binds.insert(s.binds.end(), search.binds.begin(), search.binds.end());
+    if (paged) {
+        for (const auto& [name, target, min] :
+             {std::tuple{"limit", &s.limit, 1}, std::tuple{"offset", &s.offset, 0}}) {
+            const QString value = request.param(QString::fromLatin1(name));
+            if (value.isNull()) {
+                continue;
+            }
+            bool ok = false;
+            *target = value.toLongLong(&ok);
+            if (!ok || *target < min) {
+                s.errors.insert(QString::fromLatin1(name),
+                                QStringLiteral("Целое число не меньше %1").arg(min));
+            }
         }
-        bool ok = false;
-        *target = value.toLongLong(&ok);
-        if (!ok || *target < min) {
-            errors.insert(QString::fromLatin1(name), QStringLiteral("Целое число не меньше %1").arg(min));
-        }
     }
-    if (!errors.isEmpty()) {
-        return refusals::invalid(errors);
-    }
-    usesAssignment |= addScope(*call.caller, where, binds);
+    s.usesAssignment |= addScope(*call.caller, s.where, s.binds);
+    return s;
+}
 
-    const QString condition =
-        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+Response list(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    Selection s = readSelection(call, true);
+    if (!s.errors.isEmpty()) {
+        return refusals::invalid(s.errors);
+    }
     Database& db = call.db();
-    binds.emplace_back(QStringLiteral(":limit"), limit);
-    binds.emplace_back(QStringLiteral(":offset"), offset);
-    QSqlQuery rows =
-        db.run(kColumns + kFrom + condition + kOrder + QStringLiteral(" LIMIT :limit OFFSET :offset"), binds);
+    Binds binds = s.binds;
+    binds.emplace_back(QStringLiteral(":limit"), s.limit);
+    binds.emplace_back(QStringLiteral(":offset"), s.offset);
+    QSqlQuery rows = db.run(
+        columns() + from() + s.condition() + kOrder + QStringLiteral(" LIMIT :limit OFFSET :offset"), binds);
     JsonWriter w;
     w.beginObject();
     w.key(QLatin1StringView("items"));
@@ -228,11 +275,10 @@ Response list(Call& call) {
     w.endArray();
     // The whole selection came back unless a page was asked for; only then is it counted apart.
     qint64 total = count;
-    if (limit >= 0 || offset > 0) {
-        binds.resize(binds.size() - 2);
-        total = db.scalar(QStringLiteral("SELECT count(*)") + (usesAssignment ? kFrom : kFromEmployees) +
-                              condition,
-                          binds)
+    if (s.limit >= 0 || s.offset > 0) {
+        total = db.scalar(QStringLiteral("SELECT count(*)") + (s.usesAssignment ? from() : kFromEmployees) +
+                              s.condition(),
+                          s.binds)
                     .toLongLong();
     }
     w.key(QLatin1StringView("total"));
@@ -243,37 +289,216 @@ Response list(Call& call) {
     return Response{200, w.take(), "application/json", {}};
 }
 
+// The registry sliced by employment type: one item per type that has people (in the types' own order), then
+// the people without a type; `total` is everybody the caller sees.
+Response views(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    QStringList where;
+    Binds binds{{QStringLiteral(":today"), today(call)}};
+    const bool scoped = addScope(*call.caller, where, binds);
+    const QString condition =
+        where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QSqlQuery rows =
+        call.db().run(QStringLiteral("SELECT e.employment_type_id, et.title, count(*) FROM employees e"
+                                     " LEFT JOIN employment_types et ON et.id = e.employment_type_id") +
+                          (scoped ? liveAssignmentJoin() : QString()) + condition +
+                          QStringLiteral(" GROUP BY e.employment_type_id"
+                                         " ORDER BY e.employment_type_id IS NULL, et.sort_order, et.title"),
+                      binds);
+    QJsonArray items;
+    qint64 total = 0;
+    while (rows.next()) {
+        const bool none = rows.value(0).isNull();
+        const qint64 count = rows.value(2).toLongLong();
+        total += count;
+        items.append(QJsonObject{{QStringLiteral("employment_type_id"),
+                                  none ? QJsonValue(QJsonValue::Null) : QJsonValue(rows.value(0).toString())},
+                                 {QStringLiteral("title"),
+                                  none ? QStringLiteral("Без типа оформления") : rows.value(1).toString()},
+                                 {QStringLiteral("count"), count}});
+    }
+    return Response::json(listResponse(items, total, QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+// People who may be the same person as the one being entered: the same telephone or the same passport. One
+// hit per person (the passport wins, being the stronger match); only people within the caller's scope, so a
+// check does not reveal names he may not see.
+QJsonObject duplicateReport(const Call& call, const std::optional<QString>& phone,
+                            const std::optional<QString>& passportDigest, const QString& excludeId) {
+    QStringList matches;
+    Binds binds{{QStringLiteral(":today"), today(call)}};
+    if (passportDigest) {
+        matches.append(QStringLiteral("SELECT d.employee_id AS id, 0 AS weight FROM employee_documents d"
+                                      " WHERE d.doc_type = 'passport' AND d.number_digest = :digest"));
+        binds.emplace_back(QStringLiteral(":digest"), *passportDigest);
+    }
+    if (phone) {
+        matches.append(
+            QStringLiteral("SELECT id, 1 AS weight FROM employees WHERE phone_normalized = :phone"));
+        binds.emplace_back(QStringLiteral(":phone"), *phone);
+    }
+    QJsonArray hits;
+    if (!matches.isEmpty()) {
+        QStringList where{QStringLiteral("1")};
+        if (!excludeId.isEmpty()) {
+            where.append(QStringLiteral("e.id <> :exclude"));
+            binds.emplace_back(QStringLiteral(":exclude"), excludeId);
+        }
+        addScope(*call.caller, where, binds);
+        QSqlQuery rows = call.db().run(
+            QStringLiteral("SELECT e.id, e.last_name, e.first_name, e.middle_name, min(m.weight) FROM (") +
+                matches.join(QStringLiteral(" UNION ALL ")) +
+                QStringLiteral(") m JOIN employees e ON e.id = m.id") + liveAssignmentJoin() +
+                QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" GROUP BY e.id ORDER BY e.last_name, e.first_name, e.id LIMIT 20"),
+            binds);
+        while (rows.next()) {
+            hits.append(QJsonObject{
+                {QStringLiteral("employee_id"), rows.value(0).toString()},
+                {QStringLiteral("display_name"),
+                 displayName(rows.value(1).toString(), rows.value(2).toString(), textOrNull(rows.value(3)))},
+                {QStringLiteral("matched_by"),
+                 rows.value(4).toInt() == 0 ? QStringLiteral("document") : QStringLiteral("phone")}});
+        }
+    }
+    return {{QStringLiteral("found"), !hits.isEmpty()}, {QStringLiteral("hits"), hits}};
+}
+
+std::optional<QString> passportDigestOf(const QString& series, const QString& number) {
+    if (series.trimmed().isEmpty() || number.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString key = documentNumberKey(series, number);
+    // Fewer characters than a series and a number cannot identify a passport.
+    if (key.size() < 6) {
+        return std::nullopt;
+    }
+    return documentDigest(QStringLiteral("passport"), key);
+}
+
+Response duplicates(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    const Request& request = call.request;
+    // The check runs while a person types: a half-typed telephone or passport is no match yet, not a fault.
+    const QString phoneText = request.param(QStringLiteral("phone"));
+    const std::optional<QString> phone =
+        phoneText.trimmed().isEmpty() ? std::nullopt : normalizePhone(phoneText.trimmed());
+    const std::optional<QString> passport = passportDigestOf(
+        request.param(QStringLiteral("passport_series")), request.param(QStringLiteral("passport_number")));
+    const QString exclude = request.param(QStringLiteral("exclude_id"));
+    return Response::json(duplicateReport(call, phone, passport, exclude));
+}
+
+QString statusTitle(const QString& code) {
+    static const QMap<QString, QString> titles = {
+        {QStringLiteral("on_shift"), QStringLiteral("На вахте")},
+        {QStringLiteral("between_shifts"), QStringLiteral("Межвахтовый отдых")},
+        {QStringLiteral("reserve"), QStringLiteral("Резерв")},
+        {QStringLiteral("leave"), QStringLiteral("Отпуск")},
+        {QStringLiteral("sick"), QStringLiteral("Больничный")},
+        {QStringLiteral("fired"), QStringLiteral("Уволен")}};
+    return titles.value(code, code);
+}
+
+QString phoneShown(const QString& digits) {
+    if (digits.size() != 11) {
+        return digits;
+    }
+    return QStringLiteral("+7 %1 %2-%3-%4")
+        .arg(digits.mid(1, 3), digits.mid(4, 3), digits.mid(7, 2), digits.mid(9, 2));
+}
+
+reports::Cell dateCell(const QVariant& value) {
+    const auto date = value.isNull() ? std::nullopt : parseIsoDate(value.toString());
+    return date ? reports::Cell::date(*date) : reports::Cell::empty();
+}
+
+reports::Cell textCell(const QVariant& value) {
+    return value.isNull() ? reports::Cell::empty() : reports::Cell::text(value.toString());
+}
+
+// The selection on the screen as a workbook: the same filters as the list, every row of it, and only the
+// columns the caller may see.
+Response exportList(Call& call) {
+    if (auto refusal = call.require({kView, kExport})) {
+        return *refusal;
+    }
+    Selection s = readSelection(call, false);
+    if (!s.errors.isEmpty()) {
+        return refusals::invalid(s.errors);
+    }
+    const bool birthDates = call.caller->sees(QStringLiteral("birth_date"));
+    reports::Sheet sheet;
+    sheet.name = QStringLiteral("Сотрудники");
+    sheet.title =
+        QStringLiteral("Реестр сотрудников на %1").arg(call.today.toString(QStringLiteral("dd.MM.yyyy")));
+    sheet.columns = {{QStringLiteral("ФИО"), 36},         {QStringLiteral("Табельный номер"), 16},
+                     {QStringLiteral("Статус"), 20},      {QStringLiteral("Телефон"), 18},
+                     {QStringLiteral("Город"), 18},       {QStringLiteral("Тип оформления"), 16},
+                     {QStringLiteral("Объект"), 32},      {QStringLiteral("Регион"), 24},
+                     {QStringLiteral("Разряд"), 8},       {QStringLiteral("Долг"), 8},
+                     {QStringLiteral("Дата приёма"), 12}, {QStringLiteral("Дата увольнения"), 14}};
+    if (birthDates) {
+        sheet.columns.push_back({QStringLiteral("Дата рождения"), 14});
+    }
+    QSqlQuery rows = call.db().run(columns() + from() + s.condition() + kOrder, s.binds);
+    while (rows.next()) {
+        std::vector<reports::Cell> row = {
+            reports::Cell::text(
+                displayName(rows.value(1).toString(), rows.value(2).toString(), textOrNull(rows.value(3)))),
+            textCell(rows.value(4)),
+            reports::Cell::text(statusTitle(rows.value(8).toString())),
+            rows.value(5).isNull() ? reports::Cell::empty()
+                                   : reports::Cell::text(phoneShown(rows.value(5).toString())),
+            textCell(rows.value(7)),
+            textCell(rows.value(12)),
+            textCell(rows.value(14)),
+            textCell(rows.value(15)),
+            rows.value(17).isNull() ? reports::Cell::empty()
+                                    : reports::Cell::integer(rows.value(17).toLongLong()),
+            reports::Cell::text(rows.value(21).toInt() == 1 ? QStringLiteral("есть") : QStringLiteral("нет")),
+            dateCell(rows.value(9)),
+            dateCell(rows.value(10))};
+        if (birthDates) {
+            row.push_back(dateCell(rows.value(19)));
+        }
+        sheet.rows.push_back(std::move(row));
+    }
+    sheet.totals =
+        std::vector<reports::Cell>{reports::Cell::text(QStringLiteral("Всего: %1").arg(sheet.rows.size()))};
+    return reports::workbookResponse({sheet}, QStringLiteral("Сотрудники.xlsx"));
+}
+
 Response one(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.employee.view")})) {
+    if (auto refusal = call.require({kView})) {
         return *refusal;
     }
     const auto employee = findEmployee(call, call.params.at(0));
     if (!employee) {
-        return refusals::notFoundRecord(QStringLiteral("Сотрудник"));
+        return notFound();
     }
     return Response::json(*employee);
 }
 
-Response patch(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.employee.edit")})) {
-        return *refusal;
-    }
-    const QString id = call.params.at(0);
-    const auto before = findEmployee(call, id, true);
-    if (!before) {
-        return refusals::notFoundRecord(QStringLiteral("Сотрудник"));
-    }
-
-    BodyReader body(call.body);
-    // column → new value, for the fields that were sent.
+// The fields an employee's creation and edit share, read from a body: column → value, for the fields that
+// were sent. Refusals go into the reader.
+struct EmployeeFields {
     std::vector<std::pair<QString, QVariant>> changes;
+};
+
+EmployeeFields readEmployeeFields(const Call& call, BodyReader& body, bool creating) {
+    EmployeeFields out;
     const auto nameField = [&](const char* field, bool required) {
         const QString key = QString::fromLatin1(field);
         const Sent<QString> value = body.text(key, 100);
-        if (value.isNull() && required) {
+        if (required && (value.isNull() || (creating && !value.present))) {
             body.fail(key, QStringLiteral("Не может быть пустым"));
         } else if (value.present) {
-            changes.emplace_back(key, value.value ? QVariant(*value.value) : QVariant());
+            out.changes.emplace_back(key, value.value ? QVariant(*value.value) : QVariant());
         }
     };
     nameField("last_name", true);
@@ -288,7 +513,7 @@ Response patch(Call& call) {
             return;
         }
         if (!value.value) {
-            changes.emplace_back(key, QVariant());
+            out.changes.emplace_back(key, QVariant());
             return;
         }
         const auto date = parseIsoDate(*value.value);
@@ -298,8 +523,9 @@ Response patch(Call& call) {
                                     latest.toString(QStringLiteral("dd.MM.yyyy"))));
             return;
         }
-        changes.emplace_back(key, date->toString(Qt::ISODate));
+        out.changes.emplace_back(key, date->toString(Qt::ISODate));
     };
+    // A field the caller may not see is not his to write either.
     if (call.body.contains(QStringLiteral("birth_date")) &&
         !call.caller->sees(QStringLiteral("birth_date"))) {
         body.fail(QStringLiteral("birth_date"), QStringLiteral("Это поле вашей роли не видно и не меняется"));
@@ -314,7 +540,7 @@ Response patch(Call& call) {
             return;
         }
         if (!value.value) {
-            changes.emplace_back(QString::fromLatin1(column), QVariant());
+            out.changes.emplace_back(QString::fromLatin1(column), QVariant());
             return;
         }
         const auto normalized = normalizePhone(*value.value);
@@ -322,7 +548,7 @@ Response patch(Call& call) {
             body.fail(key, QStringLiteral("Телефон из 11 цифр, например +7 912 345-67-89"));
             return;
         }
-        changes.emplace_back(QString::fromLatin1(column), *normalized);
+        out.changes.emplace_back(QString::fromLatin1(column), *normalized);
     };
     phoneField("phone", "phone_normalized");
     phoneField("phone_extra", "phone_extra");
@@ -337,31 +563,15 @@ Response patch(Call& call) {
             body.fail(QStringLiteral("employment_type_id"),
                       QStringLiteral("Нет такого действующего типа оформления"));
         } else {
-            changes.emplace_back(QStringLiteral("employment_type_id"),
-                                 employmentType.value ? QVariant(*employmentType.value) : QVariant());
+            out.changes.emplace_back(QStringLiteral("employment_type_id"),
+                                     employmentType.value ? QVariant(*employmentType.value) : QVariant());
         }
     }
-    const Sent<qint64> version =
-        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
-    if (!body.ok()) {
-        return refusals::invalid(body.errors());
-    }
+    return out;
+}
 
-    Database& db = call.db();
-    Transaction tx(db);
-    const VersionResult step = advanceVersion(db, Versioned::Employees, id, version.value);
-    if (step.check == VersionCheck::Missing) {
-        return refusals::notFoundRecord(QStringLiteral("Сотрудник"));
-    }
-    if (step.check == VersionCheck::Stale) {
-        return versionConflict(step.current, *version.value);
-    }
-    // Column names come from the fixed list above, never from the body's keys.
-    for (const auto& [column, value] : changes) {
-        db.run(QStringLiteral("UPDATE employees SET %1 = :v WHERE id = :id").arg(column),
-               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), id}});
-    }
-    // Lower-cased here, not by SQLite, whose lower() leaves Cyrillic as it is.
+// Lower-cased here, not by SQLite, whose lower() leaves Cyrillic as it is.
+void refreshSearchText(Database& db, const QString& id) {
     QSqlQuery fresh =
         db.run(QStringLiteral("SELECT last_name, first_name, middle_name, personnel_no, phone_normalized"
                               " FROM employees WHERE id = :id"),
@@ -373,21 +583,610 @@ Response patch(Call& call) {
     fresh.finish();
     db.run(QStringLiteral("UPDATE employees SET search_text = :s WHERE id = :id"),
            {{QStringLiteral(":s"), search}, {QStringLiteral(":id"), id}});
-    const auto after = findEmployee(call, id, true);
+}
+
+void addStatusHistory(Database& db, const QString& employeeId, const QVariant& from, const QString& to,
+                      const Call& call, const QString& basis) {
+    db.run(QStringLiteral(
+               "INSERT INTO employee_status_history (id, employee_id, status_from, status_to, changed_at,"
+               " changed_by, basis) VALUES (:id, :e, :f, :t, :at, :by, :b)"),
+           {{QStringLiteral(":id"), crypto::randomUuid()},
+            {QStringLiteral(":e"), employeeId},
+            {QStringLiteral(":f"), from},
+            {QStringLiteral(":t"), to},
+            {QStringLiteral(":at"), call.nowMs},
+            {QStringLiteral(":by"), call.caller->userId},
+            {QStringLiteral(":b"), basis.isEmpty() ? QVariant() : QVariant(basis)}});
+}
+
+// Firing cannot be undone by a status change: the card, its history and debts stay as those of a fired
+// person, and a person who comes back is hired again on a card of his own.
+Response firedStays(const QJsonObject& employee) {
+    return refuse(
+        409, {QStringLiteral("employee_fired"),
+              QStringLiteral("Человек уволен: его статус больше не меняется"),
+              QStringLiteral("Уволен %1. Увольнение необратимо: история и долги остаются в этой карточке.")
+                  .arg(QDate::fromString(employee.value(QStringLiteral("fired_at")).toString(), Qt::ISODate)
+                           .toString(QStringLiteral("dd.MM.yyyy"))),
+              QStringLiteral("если человек возвращается на работу, заведите его как нового сотрудника"),
+              {},
+              {}});
+}
+
+Response firingElsewhere() {
+    return refusals::invalid(
+        {{QStringLiteral("status"),
+          QStringLiteral("Увольнение оформляется отдельно: с датой и причиной, и оно закрывает "
+                         "назначения")}});
+}
+
+Response create(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    EmployeeFields fields = readEmployeeFields(call, body, true);
+    const Sent<QString> status = body.text(QStringLiteral("status"), 40);
+    QString statusCode = QStringLiteral("reserve");
+    if (status.value) {
+        statusCode = *status.value;
+        if (statusCode == QLatin1String("fired")) {
+            body.fail(QStringLiteral("status"),
+                      QStringLiteral("Уволенным человека не заводят: сначала карточка, потом "
+                                     "увольнение"));
+        } else if (!employeeStatuses().contains(statusCode)) {
+            body.fail(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
+        }
+    }
+    // Both parts or neither: half a passport identifies nobody, and a duplicate check over it finds nothing.
+    const Sent<QString> series = body.text(QStringLiteral("passport_series"), 16);
+    const Sent<QString> number = body.text(QStringLiteral("passport_number"), 32);
+    std::optional<QString> passportKey;
+    if (series.value.has_value() != number.value.has_value()) {
+        body.fail(series.value ? QStringLiteral("passport_number") : QStringLiteral("passport_series"),
+                  QStringLiteral("Паспорт заводится целиком: серия и номер вместе"));
+    } else if (series.value) {
+        const QString key = documentNumberKey(*series.value, *number.value);
+        if (key.size() < 6) {
+            body.fail(QStringLiteral("passport_number"),
+                      QStringLiteral("Серия и номер паспорта — не меньше шести знаков"));
+        } else {
+            passportKey = key;
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+
+    Database& db = call.db();
+    Transaction tx(db);
+    std::optional<QString> phone;
+    for (const auto& [column, value] : fields.changes) {
+        if (column == QLatin1String("phone_normalized") && !value.isNull()) {
+            phone = value.toString();
+        }
+    }
+    const std::optional<QString> passportDigest =
+        passportKey ? std::optional<QString>(documentDigest(QStringLiteral("passport"), *passportKey))
+                    : std::nullopt;
+    // Checked before the card exists, so it does not find itself. A warning, never a refusal: namesakes and
+    // shared family telephones are common, and the person at the desk decides.
+    const QJsonValue warning = phone || passportDigest
+                                   ? QJsonValue(duplicateReport(call, phone, passportDigest, QString()))
+                                   : QJsonValue(QJsonValue::Null);
+
+    const QString id = crypto::randomUuid();
+    db.run(QStringLiteral("INSERT INTO employees (id, last_name, first_name, status, search_text, created_at)"
+                          " VALUES (:id, '', '', :s, '', :t)"),
+           {{QStringLiteral(":id"), id},
+            {QStringLiteral(":s"), statusCode},
+            {QStringLiteral(":t"), call.nowMs}});
+    // Column names come from the fixed list of readEmployeeFields, never from the body's keys.
+    for (const auto& [column, value] : fields.changes) {
+        db.run(QStringLiteral("UPDATE employees SET %1 = :v WHERE id = :id").arg(column),
+               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), id}});
+    }
+    refreshSearchText(db, id);
+    if (passportKey) {
+        db.run(QStringLiteral(
+                   "INSERT INTO employee_documents (id, employee_id, doc_type, number_last4, number_digest,"
+                   " is_active) VALUES (:id, :e, 'passport', :l4, :dg, 1)"),
+               {{QStringLiteral(":id"), crypto::randomUuid()},
+                {QStringLiteral(":e"), id},
+                {QStringLiteral(":l4"), documentLast4(*passportKey)},
+                {QStringLiteral(":dg"), *passportDigest}});
+    }
+    addStatusHistory(db, id, QVariant(), statusCode, call, QString());
+    const auto created = employeeRecord(call, id, Reach::Anywhere);
+    QJsonObject audited = fieldChanges({}, *created);
+    audited.remove(QStringLiteral("version"));
+    writeAudit(db,
+               {call.caller->userId, QStringLiteral("employee"), id, QStringLiteral("create"), audited, {}},
+               call.nowMs);
+    tx.commit();
+    QJsonObject answer = changedEmployee(call, id);
+    answer.insert(QStringLiteral("duplicate_warning"), warning);
+    return Response::json(answer, 201);
+}
+
+Response patch(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto before = findEmployee(call, id, true);
+    if (!before) {
+        return notFound();
+    }
+    BodyReader body(call.body);
+    const EmployeeFields fields = readEmployeeFields(call, body, false);
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+
+    Database& db = call.db();
+    Transaction tx(db);
+    const VersionResult step = advanceVersion(db, Versioned::Employees, id, version.value);
+    if (step.check == VersionCheck::Missing) {
+        return notFound();
+    }
+    if (step.check == VersionCheck::Stale) {
+        return versionConflict(step.current, *version.value);
+    }
+    // Column names come from the fixed list of readEmployeeFields, never from the body's keys.
+    for (const auto& [column, value] : fields.changes) {
+        db.run(QStringLiteral("UPDATE employees SET %1 = :v WHERE id = :id").arg(column),
+               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), id}});
+    }
+    refreshSearchText(db, id);
+    const auto after = employeeRecord(call, id, Reach::Anywhere);
     QJsonObject diff = fieldChanges(*before, *after);
     diff.remove(QStringLiteral("version"));
     writeAudit(db, {call.caller->userId, QStringLiteral("employee"), id, QStringLiteral("update"), diff, {}},
                call.nowMs);
     tx.commit();
-    return Response::json(*findEmployee(call, id));
+    return Response::json(changedEmployee(call, id));
+}
+
+// Sets a status that is not firing on a person who is not fired, inside the caller's transaction, with its
+// history entry and audit.
+void applyStatus(Database& db, const Call& call, const QString& id, const QString& from, const QString& to,
+                 const QString& basis) {
+    db.run(QStringLiteral("UPDATE employees SET status = :s WHERE id = :id"),
+           {{QStringLiteral(":s"), to}, {QStringLiteral(":id"), id}});
+    addStatusHistory(db, id, from, to, call, basis);
+    writeAudit(db,
+               {call.caller->userId, QStringLiteral("employee"), id, QStringLiteral("status"),
+                QJsonObject{{QStringLiteral("status"),
+                             QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}}}},
+                basis},
+               call.nowMs);
+}
+
+Response changeStatus(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto before = findEmployee(call, id, true);
+    if (!before) {
+        return notFound();
+    }
+    BodyReader body(call.body);
+    const QString status = body.requiredText(QStringLiteral("status"), 40, QStringLiteral("Выберите статус"));
+    const Sent<QString> basis = body.text(QStringLiteral("basis"), 1000);
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    if (status == QLatin1String("fired")) {
+        return firingElsewhere();
+    }
+    if (!status.isEmpty() && !employeeStatuses().contains(status)) {
+        body.fail(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    const QString from = before->value(QStringLiteral("status")).toString();
+    if (from == QLatin1String("fired")) {
+        return firedStays(*before);
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    // The same status again changes nothing and writes no "from A to A" entry, but a stale version is still
+    // refused: the person decided on a record that is no longer there.
+    const VersionResult step =
+        from == status
+            ? VersionResult{VersionCheck::Advanced, before->value(QStringLiteral("version")).toInteger()}
+            : advanceVersion(db, Versioned::Employees, id, version.value);
+    if (step.check == VersionCheck::Stale ||
+        (from == status && version.value && *version.value != step.current)) {
+        return versionConflict(step.current, *version.value);
+    }
+    if (from != status) {
+        applyStatus(db, call, id, from, status, basis.value.value_or(QString()));
+    }
+    tx.commit();
+    return Response::json(changedEmployee(call, id));
+}
+
+Response statusHistory(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    if (!findEmployee(call, id)) {
+        return notFound();
+    }
+    QSqlQuery rows =
+        call.db().run(QStringLiteral("SELECT id, status_from, status_to, changed_at, changed_by, basis"
+                                     " FROM employee_status_history WHERE employee_id = :e"
+                                     " ORDER BY changed_at DESC, rowid DESC"),
+                      {{QStringLiteral(":e"), id}});
+    QJsonArray items;
+    const auto text = [](const QVariant& v) {
+        return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+    };
+    while (rows.next()) {
+        items.append(QJsonObject{{QStringLiteral("id"), rows.value(0).toString()},
+                                 {QStringLiteral("status_from"), text(rows.value(1))},
+                                 {QStringLiteral("status_to"), rows.value(2).toString()},
+                                 {QStringLiteral("changed_at"), isoMoment(rows.value(3).toLongLong())},
+                                 {QStringLiteral("changed_by"), text(rows.value(4))},
+                                 {QStringLiteral("basis"), text(rows.value(5))}});
+    }
+    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+// Firing: the status, the date and the reason in one step, and every assignment that would outlive the last
+// working day ends on it. An assignment that was to start after that day never began and is dropped.
+Response fire(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto before = findEmployee(call, id, true);
+    if (!before) {
+        return notFound();
+    }
+    BodyReader body(call.body);
+    const QString dateText =
+        body.requiredText(QStringLiteral("fired_at"), 10, QStringLiteral("Укажите дату увольнения"));
+    const QString reason =
+        body.requiredText(QStringLiteral("reason"), 1000, QStringLiteral("Причина обязательна"));
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    std::optional<QDate> firedAt;
+    if (!dateText.isEmpty()) {
+        firedAt = parseIsoDate(dateText);
+        const auto hired = parseIsoDate(before->value(QStringLiteral("hired_at")).toString());
+        if (!firedAt) {
+            body.fail(QStringLiteral("fired_at"), QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
+        } else if (hired && *firedAt < *hired) {
+            body.fail(QStringLiteral("fired_at"), QStringLiteral("Дата увольнения раньше даты приёма (%1)")
+                                                      .arg(hired->toString(QStringLiteral("dd.MM.yyyy"))));
+        } else if (*firedAt > call.today.addDays(90)) {
+            body.fail(QStringLiteral("fired_at"), QStringLiteral("Не позже чем через 90 дней от сегодня"));
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    if (before->value(QStringLiteral("status")).toString() == QLatin1String("fired")) {
+        return refuse(409,
+                      {QStringLiteral("already_fired"),
+                       QStringLiteral("Человек уже уволен"),
+                       QStringLiteral("Уволен %1.").arg(before->value(QStringLiteral("fired_at")).toString()),
+                       QStringLiteral("обновите карточку"),
+                       {},
+                       {}});
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    const VersionResult step = advanceVersion(db, Versioned::Employees, id, version.value);
+    if (step.check == VersionCheck::Stale) {
+        return versionConflict(step.current, *version.value);
+    }
+    const QString last = firedAt->toString(Qt::ISODate);
+    const Binds binds{{QStringLiteral(":e"), id}, {QStringLiteral(":d"), last}};
+    QSqlQuery closing = db.run(QStringLiteral("SELECT id, date_to FROM assignments WHERE employee_id = :e"
+                                              " AND date_from <= :d AND (date_to IS NULL OR date_to > :d)"),
+                               binds);
+    std::vector<std::pair<QString, QVariant>> closed;
+    while (closing.next()) {
+        closed.emplace_back(closing.value(0).toString(), closing.value(1));
+    }
+    closing.finish();
+    for (const auto& [assignmentId, oldEnd] : closed) {
+        db.run(QStringLiteral("UPDATE assignments SET date_to = :d, version = version + 1 WHERE id = :id"),
+               {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), assignmentId}});
+        writeAudit(db,
+                   {call.caller->userId, QStringLiteral("assignment"), assignmentId, QStringLiteral("close"),
+                    QJsonObject{{QStringLiteral("date_to"),
+                                 QJsonObject{{QStringLiteral("from"), oldEnd.isNull()
+                                                                          ? QJsonValue(QJsonValue::Null)
+                                                                          : QJsonValue(oldEnd.toString())},
+                                             {QStringLiteral("to"), last}}}},
+                    reason},
+                   call.nowMs);
+    }
+    QSqlQuery future =
+        db.run(QStringLiteral("SELECT id FROM assignments WHERE employee_id = :e AND date_from > :d"), binds);
+    QStringList dropped;
+    while (future.next()) {
+        dropped.append(future.value(0).toString());
+    }
+    future.finish();
+    for (const QString& assignmentId : dropped) {
+        db.run(QStringLiteral("DELETE FROM assignment_rate_changes WHERE assignment_id = :id"),
+               {{QStringLiteral(":id"), assignmentId}});
+        db.run(QStringLiteral("DELETE FROM assignments WHERE id = :id"),
+               {{QStringLiteral(":id"), assignmentId}});
+        writeAudit(db,
+                   {call.caller->userId,
+                    QStringLiteral("assignment"),
+                    assignmentId,
+                    QStringLiteral("cancel"),
+                    {},
+                    reason},
+                   call.nowMs);
+    }
+    const QString from = before->value(QStringLiteral("status")).toString();
+    db.run(QStringLiteral("UPDATE employees SET status = 'fired', fired_at = :d WHERE id = :id"),
+           {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), id}});
+    addStatusHistory(db, id, from, QStringLiteral("fired"), call, reason);
+    writeAudit(
+        db,
+        {call.caller->userId, QStringLiteral("employee"), id, QStringLiteral("fire"),
+         QJsonObject{
+             {QStringLiteral("status"),
+              QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), QStringLiteral("fired")}}},
+             {QStringLiteral("fired_at"), QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
+                                                      {QStringLiteral("to"), last}}},
+             {QStringLiteral("assignments_closed"), static_cast<qint64>(closed.size())},
+             {QStringLiteral("assignments_cancelled"), static_cast<qint64>(dropped.size())}},
+         reason},
+        call.nowMs);
+    tx.commit();
+    return Response::json(changedEmployee(call, id));
+}
+
+// Documents are personal data: a role whose hidden fields include "documents" is refused, never given an
+// empty list that would read as "no documents".
+std::optional<Response> refuseDocuments(const Call& call) {
+    if (call.caller->sees(QStringLiteral("documents"))) {
+        return std::nullopt;
+    }
+    return refuse(403,
+                  {QStringLiteral("forbidden"),
+                   QStringLiteral("Документы человека вашей роли не видны"),
+                   QStringLiteral("Паспорт, СНИЛС и удостоверения — персональные данные; их видят кадры и "
+                                  "руководство."),
+                   QStringLiteral("попросите администратора открыть вашей роли персональные данные"),
+                   {},
+                   QJsonObject{{QStringLiteral("hidden"), QStringLiteral("documents")}}});
+}
+
+const QString kDocumentColumns = QStringLiteral("SELECT id, employee_id, doc_type, number_last4, issued_by, "
+                                                "issued_at, expires_at, guard_category, is_active"
+                                                " FROM employee_documents");
+
+QJsonObject documentJson(const QSqlQuery& q) {
+    const auto text = [](const QVariant& v) {
+        return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+    };
+    return {{QStringLiteral("id"), q.value(0).toString()},
+            {QStringLiteral("employee_id"), q.value(1).toString()},
+            {QStringLiteral("doc_type"), q.value(2).toString()},
+            {QStringLiteral("number_last4"), text(q.value(3))},
+            {QStringLiteral("issued_by"), text(q.value(4))},
+            {QStringLiteral("issued_at"), text(q.value(5))},
+            {QStringLiteral("expires_at"), text(q.value(6))},
+            {QStringLiteral("guard_category"),
+             q.value(7).isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(q.value(7).toLongLong())},
+            {QStringLiteral("is_active"), q.value(8).toInt() == 1}};
+}
+
+Response documents(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    if (auto refusal = refuseDocuments(call)) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    if (!findEmployee(call, id)) {
+        return notFound();
+    }
+    // Documents in force first, in the order of the document list, the newest of a type first.
+    QSqlQuery rows = call.db().run(
+        kDocumentColumns +
+            QStringLiteral(" WHERE employee_id = :e ORDER BY is_active DESC,"
+                           " CASE doc_type WHEN 'passport' THEN 1 WHEN 'snils' THEN 2 WHEN 'inn' THEN 3"
+                           " WHEN 'guard_license' THEN 4 ELSE 5 END, issued_at DESC, id"),
+        {{QStringLiteral(":e"), id}});
+    QJsonArray items;
+    while (rows.next()) {
+        items.append(documentJson(rows));
+    }
+    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+// A new document of a type replaces the one in force: the older one stays on the card as not in force.
+Response addDocument(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    if (auto refusal = refuseDocuments(call)) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    if (!findEmployee(call, id)) {
+        return notFound();
+    }
+    static const QStringList kTypes = {QStringLiteral("passport"), QStringLiteral("snils"),
+                                       QStringLiteral("inn"), QStringLiteral("guard_license"),
+                                       QStringLiteral("medical_check")};
+    BodyReader body(call.body);
+    const QString type =
+        body.requiredText(QStringLiteral("doc_type"), 40, QStringLiteral("Выберите тип документа"));
+    if (!type.isEmpty() && !kTypes.contains(type)) {
+        body.fail(QStringLiteral("doc_type"), QStringLiteral("Нет такого типа документа"));
+    }
+    const Sent<QString> series = body.text(QStringLiteral("series"), 16);
+    const Sent<QString> number = body.text(QStringLiteral("number"), 32);
+    const Sent<QString> issuedBy = body.text(QStringLiteral("issued_by"), 300);
+    const auto date = [&](const char* field) -> std::optional<QString> {
+        const QString key = QString::fromLatin1(field);
+        const Sent<QString> value = body.text(key, 10);
+        if (!value.value) {
+            return std::nullopt;
+        }
+        if (!parseIsoDate(*value.value)) {
+            body.fail(key, QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
+            return std::nullopt;
+        }
+        return *value.value;
+    };
+    const auto issuedAt = date("issued_at");
+    const auto expiresAt = date("expires_at");
+    if (issuedAt && expiresAt && *expiresAt < *issuedAt) {
+        body.fail(QStringLiteral("expires_at"), QStringLiteral("Срок действия кончается раньше даты выдачи"));
+    }
+    if (issuedAt && *issuedAt > today(call)) {
+        body.fail(QStringLiteral("issued_at"), QStringLiteral("Дата выдачи ещё не наступила"));
+    }
+    const Sent<qint64> category = body.integer(QStringLiteral("guard_category"), 4, 6);
+    if (category.value && type != QLatin1String("guard_license")) {
+        body.fail(QStringLiteral("guard_category"),
+                  QStringLiteral("Разряд бывает только у удостоверения охранника"));
+    }
+    const QString key = documentNumberKey(series.value.value_or(QString()), number.value.value_or(QString()));
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    db.run(QStringLiteral(
+               "UPDATE employee_documents SET is_active = 0 WHERE employee_id = :e AND doc_type = :t"),
+           {{QStringLiteral(":e"), id}, {QStringLiteral(":t"), type}});
+    const QString documentId = crypto::randomUuid();
+    const auto orNull = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
+    db.run(QStringLiteral(
+               "INSERT INTO employee_documents (id, employee_id, doc_type, number_last4, number_digest,"
+               " issued_by, issued_at, expires_at, guard_category, is_active)"
+               " VALUES (:id, :e, :t, :l4, :dg, :by, :at, :ex, :gc, 1)"),
+           {{QStringLiteral(":id"), documentId},
+            {QStringLiteral(":e"), id},
+            {QStringLiteral(":t"), type},
+            {QStringLiteral(":l4"), key.isEmpty() ? QVariant() : QVariant(documentLast4(key))},
+            {QStringLiteral(":dg"), key.isEmpty() ? QVariant() : QVariant(documentDigest(type, key))},
+            {QStringLiteral(":by"), orNull(issuedBy.value)},
+            {QStringLiteral(":at"), orNull(issuedAt)},
+            {QStringLiteral(":ex"), orNull(expiresAt)},
+            {QStringLiteral(":gc"),
+             category.value ? QVariant::fromValue<qint64>(*category.value) : QVariant()}});
+    QSqlQuery row =
+        db.run(kDocumentColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), documentId}});
+    row.next();
+    const QJsonObject created = documentJson(row);
+    row.finish();
+    writeAudit(db,
+               {call.caller->userId,
+                QStringLiteral("employee_document"),
+                documentId,
+                QStringLiteral("create"),
+                fieldChanges({}, created),
+                {}},
+               call.nowMs);
+    db.run(QStringLiteral("UPDATE employees SET version = version + 1 WHERE id = :id"),
+           {{QStringLiteral(":id"), id}});
+    tx.commit();
+    return Response::json(created, 201);
+}
+
+// One status for many people. Rows outside the caller's scope (and ids that do not exist) are left untouched
+// and counted as skipped, so a senior's batch over a mixed list changes only his own people.
+Response bulkStatus(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const QString status = body.requiredText(QStringLiteral("status"), 40, QStringLiteral("Выберите статус"));
+    const Sent<QString> basis = body.text(QStringLiteral("basis"), 1000);
+    if (status == QLatin1String("fired")) {
+        return firingElsewhere();
+    }
+    if (!status.isEmpty() && !employeeStatuses().contains(status)) {
+        body.fail(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
+    }
+    const QJsonValue idsValue = call.body.value(QStringLiteral("employee_ids"));
+    QStringList ids;
+    if (!idsValue.isArray() || idsValue.toArray().isEmpty()) {
+        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Отметьте хотя бы одного человека"));
+    } else if (idsValue.toArray().size() > 5000) {
+        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Не больше 5000 человек за раз"));
+    } else {
+        std::set<QString> seen;
+        for (const QJsonValue& value : idsValue.toArray()) {
+            if (!value.isString()) {
+                body.fail(QStringLiteral("employee_ids"), QStringLiteral("Ожидается список идентификаторов"));
+                break;
+            }
+            if (seen.insert(value.toString()).second) {
+                ids.append(value.toString());
+            }
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    qint64 updated = 0;
+    qint64 skipped = 0;
+    for (const QString& id : ids) {
+        const auto before = findEmployee(call, id, true);
+        if (!before) {
+            ++skipped;
+            continue;
+        }
+        const QString from = before->value(QStringLiteral("status")).toString();
+        // A fired person is not returned to work by a batch either; he is left as he is.
+        if (from == QLatin1String("fired")) {
+            ++skipped;
+            continue;
+        }
+        if (from != status) {
+            db.run(QStringLiteral("UPDATE employees SET version = version + 1 WHERE id = :id"),
+                   {{QStringLiteral(":id"), id}});
+            applyStatus(db, call, id, from, status, basis.value.value_or(QString()));
+        }
+        ++updated;
+    }
+    tx.commit();
+    return Response::json(
+        QJsonObject{{QStringLiteral("updated"), updated}, {QStringLiteral("skipped"), skipped}});
 }
 
 } // namespace
 
 void addEmployeeRoutes(Router& router) {
     router.add("GET", QStringLiteral("/api/v1/employees"), Guard::Signed, list);
+    router.add("POST", QStringLiteral("/api/v1/employees"), Guard::Signed, create);
+    // Fixed segments before "{id}": the router takes the first route that matches.
+    router.add("GET", QStringLiteral("/api/v1/employees/views"), Guard::Signed, views);
+    router.add("GET", QStringLiteral("/api/v1/employees/duplicates"), Guard::Signed, duplicates);
+    router.add("GET", QStringLiteral("/api/v1/employees/export"), Guard::Signed, exportList);
+    router.add("POST", QStringLiteral("/api/v1/employees/bulk-status"), Guard::Signed, bulkStatus);
     router.add("GET", QStringLiteral("/api/v1/employees/{id}"), Guard::Signed, one);
     router.add("PATCH", QStringLiteral("/api/v1/employees/{id}"), Guard::Signed, patch);
+    router.add("POST", QStringLiteral("/api/v1/employees/{id}/status"), Guard::Signed, changeStatus);
+    router.add("GET", QStringLiteral("/api/v1/employees/{id}/status-history"), Guard::Signed, statusHistory);
+    router.add("POST", QStringLiteral("/api/v1/employees/{id}/fire"), Guard::Signed, fire);
+    router.add("GET", QStringLiteral("/api/v1/employees/{id}/documents"), Guard::Signed, documents);
+    router.add("POST", QStringLiteral("/api/v1/employees/{id}/documents"), Guard::Signed, addDocument);
 }
 
 } // namespace demo

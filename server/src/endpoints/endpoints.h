@@ -7,13 +7,33 @@ namespace demo {
 void addHealthRoutes(Router& router);
 void addAuthRoutes(Router& router);
 void addEmployeeRoutes(Router& router);
+// Assignments of people to posts, with their tariffs and tariff history.
+void addAssignmentRoutes(Router& router);
 void addCustomerRoutes(Router& router);
+// Organisation directory: legal entities, types, contracts, sites, posts, norms, staffing.
+void addOrgRoutes(Router& router);
+void addPayrollTemplateRoutes(Router& router);
+void addStaffingReportRoutes(Router& router);
+// Accountable cash: persons, summary, issues, returns, transfers, claims, files, reconciliation export.
+void addAccountableRoutes(Router& router);
+void addAccountableClaimRoutes(Router& router);
+void addAccountableExportRoutes(Router& router);
+void addMoneyFileRoutes(Router& router);
 
 inline void addAllRoutes(Router& router) {
     addHealthRoutes(router);
     addAuthRoutes(router);
     addEmployeeRoutes(router);
+    addAssignmentRoutes(router);
     addCustomerRoutes(router);
+    addOrgRoutes(router);
+    // Before any pay-sheet routes: "/api/v1/payroll/templates" would otherwise be taken for a sheet's id.
+    addPayrollTemplateRoutes(router);
+    addStaffingReportRoutes(router);
+    addAccountableRoutes(router);
+    addAccountableClaimRoutes(router);
+    addAccountableExportRoutes(router);
+    addMoneyFileRoutes(router);
 }
 
 } // namespace demo

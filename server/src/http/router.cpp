@@ -94,7 +94,10 @@ Response Router::dispatch(const Request& request, Services& services) const {
             }
             call.caller = &*caller;
         }
-        if (carriesBody(request.method) && !request.body.trimmed().isEmpty()) {
+        // A file upload is a multipart form that its handler reads itself; every other body is JSON.
+        const bool multipart =
+            request.header("content-type").trimmed().toLower().startsWith("multipart/form-data");
+        if (carriesBody(request.method) && !multipart && !request.body.trimmed().isEmpty()) {
             QJsonParseError error{};
             const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
             if (error.error != QJsonParseError::NoError) {
@@ -135,11 +138,8 @@ Response Router::run(const Route& route, Call& call) const {
         return Idempotency::mismatch();
     case Idempotency::Outcome::Running:
         return Idempotency::running();
-    case Idempotency::Outcome::Replay: {
-        Response replay = claim.stored;
-        replay.headers.emplaceBack("Idempotent-Replayed", "true");
-        return replay;
-    }
+    case Idempotency::Outcome::Replay:
+        return Idempotency::replayed(claim.stored);
     case Idempotency::Outcome::Proceed:
         break;
     }

@@ -4,6 +4,7 @@
 #include "wire/envelope.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace demo {
 
@@ -92,6 +93,20 @@ void Idempotency::release(const IdempotencyKey& key) {
 void Idempotency::purge(qint64 olderThanMs) {
     db_.run(QStringLiteral("DELETE FROM idempotency_keys WHERE created_at < :t"),
             {{QStringLiteral(":t"), olderThanMs}});
+}
+
+Response Idempotency::replayed(Response stored) {
+    stored.headers.emplaceBack("Idempotent-Replayed", "true");
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(stored.body, &error);
+    if (error.error == QJsonParseError::NoError && document.isObject()) {
+        QJsonObject record = document.object();
+        if (record.value(QStringLiteral("idempotent_replay")).isBool()) {
+            record.insert(QStringLiteral("idempotent_replay"), true);
+            stored.body = QJsonDocument(record).toJson(QJsonDocument::Compact);
+        }
+    }
+    return stored;
 }
 
 Response Idempotency::mismatch() {

@@ -40,6 +40,11 @@ class Idempotency {
     // Forgets keys older than the cut-off (kept at least a day; see the server's clean-up timer).
     void purge(qint64 olderThanMs);
 
+    // The stored first answer as a repeat receives it: marked by a header, and where the record itself
+    // carries `idempotent_replay` (money records do), with that flag set, so that a form can tell that the
+    // answer is the record it made before.
+    static Response replayed(Response stored);
+
     static Response mismatch();
     static Response running();
 

@@ -25,6 +25,8 @@ QString tableName(Versioned table) {
         return QStringLiteral("contracts");
     case Versioned::Users:
         return QStringLiteral("users");
+    case Versioned::PayrollTemplates:
+        return QStringLiteral("payroll_templates");
     }
     return {};
 }

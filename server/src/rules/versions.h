@@ -20,7 +20,8 @@ enum class Versioned {
     SiteTypes,
     EmploymentTypes,
     Contracts,
-    Users
+    Users,
+    PayrollTemplates
 };
 
 enum class VersionCheck { Advanced, Stale, Missing };

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace demo::seed {
 
 namespace {
@@ -247,6 +249,206 @@ const Catalogue kScheduleTypes[] = {
     {"rotation_15", "Вахта 15/15"},  {"rotation_30", "Вахта 30/30"},   {"five_two", "Пятидневка"},
 };
 
+// The money columns of a pay sheet. Captions here are the catalogue's words; a template may print a
+// customer's own caption over them. Behaviour: input (typed in the sheet), computed (by the server), foreign
+// (comes from another part: timesheet, accountable cash, debts, hiring), locked (comes from the official
+// contour and is never edited in the sheet).
+struct ColumnDef {
+    const char* code;
+    const char* title;
+    const char* kind;
+    const char* behaviour;
+    const char* hint;
+    const char* lockReason;
+    const char* sourceNote;
+    bool requiresBasis;
+    std::int64_t scheduleDefault; // kopecks a month; 0: none
+};
+
+const ColumnDef kColumns[] = {
+    {"hours", "Часы", "service", "foreign", "Факт часов за месяц", nullptr,
+     "Из табеля объекта за месяц: правится в табеле.", false, 0},
+    {"rate", "Ставка", "service", "computed", "Ставка за час: сумма за период, делённая на норматив", nullptr,
+     nullptr, false, 0},
+    {"accrued", "Начислено", "accrual", "computed", "Сумма за период × факт часов ÷ норматив", nullptr,
+     nullptr, false, 0},
+    {"salary_on_sites", "Оклад", "accrual", "input", "Оклад, который платится независимо от часов", nullptr,
+     nullptr, false, 0},
+    {"bonus", "Премия", "accrual", "input", "Премия за месяц: записывается с основанием", nullptr, nullptr,
+     true, 0},
+    {"bonus_other", "Прочие начисления", "accrual", "input", "Доплаты, не вошедшие в ставку", nullptr,
+     nullptr, true, 0},
+    {"referral_bonus", "Премия за приведённого", "accrual", "foreign", nullptr, nullptr,
+     "Из найма: приведённый человеком кандидат отработал испытательный срок.", false, 0},
+    {"official_paid", "Официально выплачено", "official_split", "locked",
+     "Официальная часть, уже выплаченная в связанном периоде", "Приходит из официального контура выплат",
+     "Уже выплачено официально. В бланке объекта колонка подписана «Официально получать», в бланке аппарата "
+     "— "
+     "«Официально выдано»: это слова заказчика, значение всегда про выплаченное.",
+     false, 0},
+    {"official_rest", "Остаток официальной части", "official_split", "locked",
+     "Официальная часть, которую ещё предстоит выплатить", "Приходит из официального контура выплат",
+     "Остаток официальной части к выплате. В бланке объекта колонка подписана «Официально выдано», в бланке "
+     "аппарата — «Официально получать».",
+     false, 0},
+    {"advance", "Аванс", "deduction", "foreign", "Удерживается первым, до прочих удержаний", nullptr,
+     "Принятые заявки подотчёта с этим получателем.", false, 0},
+    {"uniform", "Спецодежда", "deduction", "foreign", nullptr, nullptr,
+     "Долг за выданную спецодежду, по графику удержаний.", false, 300000},
+    {"ticket", "Проезд", "deduction", "foreign", nullptr, nullptr,
+     "Долг за билеты до места работы, если человек ушёл раньше срока.", false, 0},
+    {"training", "Обучение", "deduction", "foreign", nullptr, nullptr,
+     "Долг за обучение, по графику удержаний.", false, 200000},
+    {"certificate", "Удостоверение", "deduction", "foreign", nullptr, nullptr,
+     "Долг за удостоверение охранника, по графику удержаний.", false, 150000},
+    {"fine", "Штрафы", "deduction", "input", "Штраф записывается только с основанием", nullptr, nullptr, true,
+     0},
+    {"debt_other", "Прочие удержания", "deduction", "foreign", nullptr, nullptr,
+     "Прочие долги человека по графику удержаний.", false, 0},
+    {"total", "Итого к выплате", "total", "computed", "После каскада удержаний: уходит человеку на карту",
+     nullptr, nullptr, false, 0},
+    {"payout_details", "Реквизиты выплаты", "service", "computed", nullptr, nullptr,
+     "Последние четыре цифры карты или телефона из действующего заявления.", false, 0},
+};
+
+struct TemplateColumn {
+    const char* code;
+    const char* titleOverride; // nullptr: the catalogue's caption
+    bool visible;
+};
+
+struct TemplateDef {
+    const char* code;
+    const char* title;
+    bool administrative;
+    bool isDefault;
+    std::vector<TemplateColumn> columns;
+};
+
+// In the order of World::payrollTemplateIds.
+std::vector<TemplateDef> templateDefs() {
+    return {
+        {"site_standard",
+         "Объектовая ведомость",
+         false,
+         true,
+         {{"hours", nullptr, true},
+          {"rate", nullptr, true},
+          {"accrued", nullptr, true},
+          {"bonus", nullptr, true},
+          {"bonus_other", nullptr, true},
+          {"referral_bonus", nullptr, false},
+          {"official_paid", "Официально получать", true},
+          {"official_rest", "Официально выдано", true},
+          {"advance", nullptr, true},
+          {"uniform", "Форма", true},
+          {"ticket", "Билеты", true},
+          {"training", nullptr, true},
+          {"certificate", nullptr, true},
+          {"fine", nullptr, true},
+          {"debt_other", nullptr, true},
+          {"total", nullptr, true},
+          {"payout_details", nullptr, true}}},
+        {"administrative",
+         "Аппарат управления",
+         true,
+         false,
+         {{"salary_on_sites", nullptr, true},
+          {"bonus", nullptr, true},
+          {"official_paid", "Официально выдано", true},
+          {"official_rest", "Официально получать", true},
+          {"advance", nullptr, true},
+          {"debt_other", nullptr, true},
+          {"total", nullptr, true},
+          {"payout_details", nullptr, true}}},
+        {"rotation",
+         "Вахтовая ведомость",
+         false,
+         false,
+         {{"hours", nullptr, true},
+          {"rate", nullptr, true},
+          {"accrued", nullptr, true},
+          {"bonus", "Вахтовая надбавка", true},
+          {"official_paid", "Официально получать", true},
+          {"official_rest", "Официально выдано", true},
+          {"advance", nullptr, true},
+          {"uniform", "Форма", true},
+          {"ticket", "Проезд до вахты", true},
+          {"training", nullptr, true},
+          {"certificate", nullptr, true},
+          {"fine", nullptr, false},
+          {"debt_other", nullptr, true},
+          {"total", nullptr, true},
+          {"payout_details", nullptr, true}}},
+        {"customer_form",
+         "Бланк заказчика (торговые центры)",
+         false,
+         false,
+         {{"hours", "Отработано часов", true},
+          {"rate", nullptr, false},
+          {"accrued", "Сумма по договору", true},
+          {"bonus", nullptr, true},
+          {"official_paid", "Официально получать", true},
+          {"official_rest", "Официально выдано", true},
+          {"advance", nullptr, true},
+          {"uniform", "Форма", true},
+          {"debt_other", nullptr, true},
+          {"total", "К выдаче на карту", true},
+          {"payout_details", nullptr, true}}},
+    };
+}
+
+void seedPayrollTemplates(Database& db, World& world, const SeedOptions& options) {
+    // A stream of its own, so adding templates left every other generated identifier as it was.
+    Prng prng = Prng(options.seed).stream(kOrg + 101);
+    QSqlQuery column = db.prepare(QStringLiteral(
+        "INSERT INTO payroll_columns (code, title, kind, behaviour, behaviour_hint, lock_reason, source_note,"
+        " requires_basis, schedule_default, sort_order) VALUES (:c, :t, :k, :b, :h, :l, :s, :r, :d, :o)"));
+    const auto text = [](const char* value) {
+        return value == nullptr ? QVariant() : QVariant(QString::fromUtf8(value));
+    };
+    int order = 0;
+    for (const ColumnDef& c : kColumns) {
+        Database::exec(column,
+                       {{QStringLiteral(":c"), QString::fromLatin1(c.code)},
+                        {QStringLiteral(":t"), QString::fromUtf8(c.title)},
+                        {QStringLiteral(":k"), QString::fromLatin1(c.kind)},
+                        {QStringLiteral(":b"), QString::fromLatin1(c.behaviour)},
+                        {QStringLiteral(":h"), text(c.hint)},
+                        {QStringLiteral(":l"), text(c.lockReason)},
+                        {QStringLiteral(":s"), text(c.sourceNote)},
+                        {QStringLiteral(":r"), c.requiresBasis ? 1 : 0},
+                        {QStringLiteral(":d"),
+                         c.scheduleDefault > 0 ? QVariant::fromValue<qint64>(c.scheduleDefault) : QVariant()},
+                        {QStringLiteral(":o"), ++order}});
+    }
+    QSqlQuery insertTemplate = db.prepare(QStringLiteral(
+        "INSERT INTO payroll_templates (id, code, title, is_administrative, is_default, sort_order)"
+        " VALUES (:id, :c, :t, :a, :d, :o)"));
+    QSqlQuery insertColumn = db.prepare(
+        QStringLiteral("INSERT INTO payroll_template_columns (template_id, column_code, position, is_visible,"
+                       " title_override) VALUES (:t, :c, :p, :v, :o)"));
+    order = 0;
+    for (const TemplateDef& t : templateDefs()) {
+        const QString id = prng.uuid();
+        Database::exec(insertTemplate, {{QStringLiteral(":id"), id},
+                                        {QStringLiteral(":c"), QString::fromLatin1(t.code)},
+                                        {QStringLiteral(":t"), QString::fromUtf8(t.title)},
+                                        {QStringLiteral(":a"), t.administrative ? 1 : 0},
+                                        {QStringLiteral(":d"), t.isDefault ? 1 : 0},
+                                        {QStringLiteral(":o"), ++order}});
+        int position = 0;
+        for (const TemplateColumn& c : t.columns) {
+            Database::exec(insertColumn, {{QStringLiteral(":t"), id},
+                                          {QStringLiteral(":c"), QString::fromLatin1(c.code)},
+                                          {QStringLiteral(":p"), ++position},
+                                          {QStringLiteral(":v"), c.visible ? 1 : 0},
+                                          {QStringLiteral(":o"), text(c.titleOverride)}});
+        }
+        world.payrollTemplateIds.push_back(id);
+    }
+}
+
 } // namespace
 
 void seedAccessCatalogue(Database& db) {
@@ -282,15 +484,21 @@ void seedAccessCatalogue(Database& db) {
 }
 
 void seedCatalogues(Database& db, World& world, const SeedOptions& options) {
+    seedPayrollTemplates(db, world, options);
     Prng prng = Prng(options.seed).stream(kOrg + 100);
-    QSqlQuery siteType = db.prepare(
-        QStringLiteral("INSERT INTO site_types (id, code, title, sort_order) VALUES (:id, :c, :t, :o)"));
+    QSqlQuery siteType =
+        db.prepare(QStringLiteral("INSERT INTO site_types (id, code, title, payroll_template_id, sort_order) "
+                                  "VALUES (:id, :c, :t, :tpl, :o)"));
     int order = 0;
     for (const Catalogue& c : kSiteTypes) {
         const QString id = prng.uuid();
+        // Oil fields are worked in rotations and paid by the rotation sheet; the rest inherit the default.
+        const bool rotation = QString::fromLatin1(c.code) == QLatin1String("oilfield");
         Database::exec(siteType, {{QStringLiteral(":id"), id},
                                   {QStringLiteral(":c"), QString::fromLatin1(c.code)},
                                   {QStringLiteral(":t"), QString::fromUtf8(c.title)},
+                                  {QStringLiteral(":tpl"),
+                                   rotation ? QVariant(world.payrollTemplateIds[2]) : QVariant()},
                                   {QStringLiteral(":o"), ++order}});
         world.siteTypeIds.push_back(id);
     }

@@ -1,5 +1,6 @@
 // The organisation: three legal entities, customers with contracts, guarded sites in real cities with their
 // coordinates and zones, and the posts of each site.
+#include "rules/org_figures.h"
 #include "seed/names.h"
 #include "seed/seed.h"
 #include "wire/values.h"
@@ -274,7 +275,9 @@ void sites(Database& db, World& world, Prng& prng, const SeedOptions& options,
             PostInfo postInfo;
             postInfo.id = prng.uuid();
             postInfo.hoursPerDay = prng.pick(std::vector<int>{12, 12, 24, 24, 8});
-            postInfo.simultaneousGuards = prng.chance(25) ? 2 : 1;
+            // Guards standing at once: one at a gate, several on a perimeter or a rotation camp. Against the
+            // people assigned this leaves some sites short and some with a reserve, as a real roster does.
+            postInfo.simultaneousGuards = prng.pick(std::vector<int>{1, 2, 2, 3, 4, 5, 6});
             const QString schedule = postInfo.hoursPerDay == 24  ? QStringLiteral("round_24")
                                      : postInfo.hoursPerDay == 8 ? QStringLiteral("five_two")
                                                                  : prng.pick(world.scheduleCodes);
@@ -295,6 +298,44 @@ void sites(Database& db, World& world, Prng& prng, const SeedOptions& options,
     }
 }
 
+// Pay-sheet templates set on sites themselves, and manual norms: both drawn from a stream of their own, so
+// the rest of the organisation stays as it was generated before they were added.
+void templatesAndNorms(Database& db, const World& world, const SeedOptions& options) {
+    Prng prng = Prng(options.seed).stream(kOrg + 102);
+    // Some shopping centres are paid by their customer's own print form.
+    std::vector<QString> retail;
+    QSqlQuery rows =
+        db.run(QStringLiteral("SELECT s.id FROM sites s JOIN site_types st ON st.id = s.site_type_id"
+                              " WHERE st.code = 'retail' ORDER BY s.name, s.id"));
+    while (rows.next()) {
+        retail.push_back(rows.value(0).toString());
+    }
+    QSqlQuery own = db.prepare(QStringLiteral("UPDATE sites SET own_payroll_template_id = :t WHERE id = :s"));
+    for (const QString& site : retail) {
+        if (prng.chance(50)) {
+            Database::exec(
+                own, {{QStringLiteral(":t"), world.payrollTemplateIds[3]}, {QStringLiteral(":s"), site}});
+        }
+    }
+    // A few sites whose books count last month's norm by another number of days (18 × 30 against 18 × 31):
+    // the card shows the difference as a reconciliation note, not as an error.
+    const QDate previous = options.today.addMonths(-1);
+    QSqlQuery override = db.prepare(
+        QStringLiteral("INSERT INTO norm_overrides (site_id, year, month, hours) VALUES (:s, :y, :m, :h)"));
+    for (const SiteInfo& site : world.sites) {
+        if (!prng.chance(12)) {
+            continue;
+        }
+        const SiteNorm norm = siteNorm(db, site.id, previous.year(), previous.month());
+        const std::int64_t perDay = norm.computed / norm.days;
+        const int countedDays = norm.days == 30 ? 31 : 30;
+        Database::exec(override, {{QStringLiteral(":s"), site.id},
+                                  {QStringLiteral(":y"), previous.year()},
+                                  {QStringLiteral(":m"), previous.month()},
+                                  {QStringLiteral(":h"), hoursText(perDay * countedDays)}});
+    }
+}
+
 } // namespace
 
 void seedOrganisation(Database& db, World& world, const SeedOptions& options) {
@@ -302,6 +343,7 @@ void seedOrganisation(Database& db, World& world, const SeedOptions& options) {
     legalEntities(db, world, prng);
     const std::vector<CustomerInfo> clients = customers(db, world, prng, options);
     sites(db, world, prng, options, clients);
+    templatesAndNorms(db, world, options);
 }
 
 } // namespace demo::seed

@@ -10,6 +10,8 @@ std::vector<DemoAccount> generate(Database& db, const SeedOptions& options) {
     seedOrganisation(db, world, options);
     seedPeople(db, world, options);
     std::vector<DemoAccount> accounts = seedAccounts(db, world, options);
+    seedMoney(db, world, options);
+    seedPeopleDebts(db, world, options);
     const std::vector<std::pair<QString, QString>> facts = {
         {QStringLiteral("seed"), QString::number(options.seed)},
         {QStringLiteral("scale"), QString::number(options.scale)},

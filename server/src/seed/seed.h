@@ -46,6 +46,9 @@ struct World {
     std::vector<QString> legalEntityIds;
     std::vector<QString> employmentTypeIds; // staff, contract, self-employed
     std::vector<QString> siteTypeIds;
+    // Pay-sheet templates: the default site template, the administrative one, the rotation one and a
+    // customer's own print form, in this order.
+    std::vector<QString> payrollTemplateIds;
     std::vector<QString> scheduleCodes;
     std::vector<QString> customerIds;
     std::vector<SiteInfo> sites;
@@ -69,5 +72,10 @@ void seedCatalogues(Database& db, World& world, const SeedOptions& options);
 void seedOrganisation(Database& db, World& world, const SeedOptions& options);
 void seedPeople(Database& db, World& world, const SeedOptions& options);
 std::vector<DemoAccount> seedAccounts(Database& db, World& world, const SeedOptions& options);
+// Accountable cash: persons from the site seniors (the demo senior among them), a year of operations.
+void seedMoney(Database& db, World& world, const SeedOptions& options);
+// Debts of employees (uniform, tickets, training, fines), some repaid; after the money part, whose debt
+// types they share.
+void seedPeopleDebts(Database& db, World& world, const SeedOptions& options);
 
 } // namespace demo::seed

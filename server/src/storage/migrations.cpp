@@ -177,6 +177,166 @@ const std::vector<Migration>& migrations() {
                  " read_at INTEGER)"),
              QStringLiteral("CREATE INDEX notifications_user ON notifications(user_id, seq)"),
          }},
+        {2,
+         {
+             // Pay-sheet templates. The column catalogue is the system's own list of money columns with their
+             // behaviour; a template picks columns from it, orders them by `position` and may give a column
+             // the customer's caption (`title_override`, null: the catalogue's caption is inherited). A site
+             // uses its own template, else its site type's, else the default one.
+             QStringLiteral(
+                 "CREATE TABLE payroll_columns (code TEXT PRIMARY KEY, title TEXT NOT NULL,"
+                 " kind TEXT NOT NULL CHECK (kind IN"
+                 " ('accrual', 'deduction', 'official_split', 'service', 'total')),"
+                 " behaviour TEXT NOT NULL CHECK (behaviour IN ('input', 'computed', 'foreign', 'locked')),"
+                 " behaviour_hint TEXT, lock_reason TEXT, source_note TEXT,"
+                 " requires_basis INTEGER NOT NULL DEFAULT 0, schedule_default INTEGER,"
+                 " sort_order INTEGER NOT NULL DEFAULT 0)"),
+             QStringLiteral("CREATE TABLE payroll_templates (id TEXT PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
+                            " title TEXT NOT NULL, is_administrative INTEGER NOT NULL DEFAULT 0,"
+                            " is_default INTEGER NOT NULL DEFAULT 0, is_active INTEGER NOT NULL DEFAULT 1,"
+                            " sort_order INTEGER NOT NULL DEFAULT 0, version INTEGER NOT NULL DEFAULT 1)"),
+             QStringLiteral(
+                 "CREATE TABLE payroll_template_columns ("
+                 " template_id TEXT NOT NULL REFERENCES payroll_templates(id),"
+                 " column_code TEXT NOT NULL REFERENCES payroll_columns(code), position INTEGER NOT NULL,"
+                 " is_visible INTEGER NOT NULL DEFAULT 1, title_override TEXT,"
+                 " PRIMARY KEY (template_id, column_code)) WITHOUT ROWID"),
+             QStringLiteral("CREATE INDEX sites_own_template ON sites(own_payroll_template_id)"),
+             QStringLiteral("CREATE INDEX site_types_template ON site_types(payroll_template_id)"),
+         }},
+        {3,
+         {
+             // The tariff history of an assignment. The assignment row carries the latest tariff; each change
+             // keeps the whole tariff before and after it and the day it takes effect, so a past period is
+             // still computed with the tariff it had.
+             QStringLiteral(
+                 "CREATE TABLE assignment_rate_changes (id TEXT PRIMARY KEY,"
+                 " assignment_id TEXT NOT NULL REFERENCES assignments(id), effective_from TEXT NOT NULL,"
+                 " rate_mode TEXT NOT NULL CHECK (rate_mode IN ('by_period', 'direct', 'by_target')),"
+                 " period_amount INTEGER, norm_hours TEXT, hourly_rate TEXT, target_amount INTEGER,"
+                 " fact_hours_for_target TEXT, old_rate_mode TEXT NOT NULL, old_period_amount INTEGER,"
+                 " old_norm_hours TEXT, old_hourly_rate TEXT, old_target_amount INTEGER,"
+                 " old_fact_hours_for_target TEXT, changed_at INTEGER NOT NULL, changed_by TEXT, basis TEXT)"),
+             QStringLiteral("CREATE INDEX assignment_rate_changes_owner"
+                            " ON assignment_rate_changes(assignment_id, effective_from)"),
+             // The first rotation of a new guard: the ticket there is compensated once.
+             QStringLiteral("ALTER TABLE assignments ADD COLUMN is_first_shift INTEGER NOT NULL DEFAULT 0"),
+         }},
+        {4,
+         {
+             // Accountable cash. Every operation is a row that is never edited or deleted: a mistake is
+             // cancelled by a reversing row (the negative of the cancelled one, reversal_of_id pointing at
+             // it), and at most one reversing row may point at a record. ledger_balance is the person's
+             // running balance, moved by every operation in the same transaction; the card recomputes the
+             // balance from the rows and shows any difference. Dates of cash operations are calendar dates (a
+             // legal fact), the moments of decisions are milliseconds.
+             QStringLiteral("CREATE TABLE accountable_persons (id TEXT PRIMARY KEY,"
+                            " employee_id TEXT NOT NULL UNIQUE REFERENCES employees(id),"
+                            " level TEXT NOT NULL, is_active INTEGER NOT NULL DEFAULT 1, soft_limit INTEGER,"
+                            " ledger_balance INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL,"
+                            " deactivated_at INTEGER)"),
+             QStringLiteral(
+                 "CREATE TABLE expense_categories (id TEXT PRIMARY KEY, code TEXT NOT NULL UNIQUE,"
+                 " title TEXT NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('expense', 'transfer')),"
+                 " needs_recipient INTEGER NOT NULL DEFAULT 0, creates_debt INTEGER NOT NULL DEFAULT 0,"
+                 " creates_debt_type TEXT, link_to_advance INTEGER NOT NULL DEFAULT 0,"
+                 " sort_order INTEGER NOT NULL DEFAULT 0, is_active INTEGER NOT NULL DEFAULT 1)"),
+             QStringLiteral(
+                 "CREATE TABLE cash_issues (id TEXT PRIMARY KEY,"
+                 " person_id TEXT NOT NULL REFERENCES accountable_persons(id),"
+                 " legal_entity_id TEXT NOT NULL REFERENCES legal_entities(id), number TEXT,"
+                 " amount INTEGER NOT NULL, method TEXT NOT NULL CHECK (method IN ('cash', 'transfer')),"
+                 " purpose TEXT, status TEXT NOT NULL CHECK (status IN ('posted', 'reversed')),"
+                 " issued_at TEXT NOT NULL, reversal_of_id TEXT REFERENCES cash_issues(id),"
+                 " reversal_basis TEXT, balance_after INTEGER, created_at INTEGER NOT NULL,"
+                 " created_by TEXT)"),
+             QStringLiteral("CREATE INDEX cash_issues_person ON cash_issues(person_id, issued_at)"),
+             QStringLiteral("CREATE UNIQUE INDEX cash_issues_reversal ON cash_issues(reversal_of_id)"
+                            " WHERE reversal_of_id IS NOT NULL"),
+             QStringLiteral(
+                 "CREATE TABLE cash_returns (id TEXT PRIMARY KEY,"
+                 " person_id TEXT NOT NULL REFERENCES accountable_persons(id),"
+                 " amount INTEGER NOT NULL, method TEXT NOT NULL CHECK (method IN ('cash', 'transfer')),"
+                 " status TEXT NOT NULL CHECK (status IN ('posted', 'reversed')),"
+                 " returned_at TEXT NOT NULL, reversal_of_id TEXT REFERENCES cash_returns(id),"
+                 " reversal_basis TEXT, balance_after INTEGER, created_at INTEGER NOT NULL,"
+                 " created_by TEXT)"),
+             QStringLiteral("CREATE INDEX cash_returns_person ON cash_returns(person_id, returned_at)"),
+             QStringLiteral("CREATE UNIQUE INDEX cash_returns_reversal ON cash_returns(reversal_of_id)"
+                            " WHERE reversal_of_id IS NOT NULL"),
+             QStringLiteral(
+                 "CREATE TABLE cash_transfers (id TEXT PRIMARY KEY,"
+                 " from_person_id TEXT NOT NULL REFERENCES accountable_persons(id),"
+                 " to_person_id TEXT NOT NULL REFERENCES accountable_persons(id),"
+                 " amount INTEGER NOT NULL CHECK (amount > 0),"
+                 " status TEXT NOT NULL CHECK (status IN ('pending', 'accepted', 'declined', 'reversed')),"
+                 " basis TEXT, transferred_at TEXT NOT NULL, confirmed_at INTEGER, confirmed_by TEXT,"
+                 " declined_at INTEGER, decline_reason TEXT, sender_balance_after INTEGER,"
+                 " receiver_balance_after INTEGER, created_at INTEGER NOT NULL, created_by TEXT,"
+                 " CHECK (from_person_id <> to_person_id))"),
+             QStringLiteral("CREATE INDEX cash_transfers_from ON cash_transfers(from_person_id, status)"),
+             QStringLiteral("CREATE INDEX cash_transfers_to ON cash_transfers(to_person_id, status)"),
+             // Uploaded files (receipt pictures, scanned documents, payment proofs). sha256 finds the same
+             // file uploaded again by the same person.
+             QStringLiteral("CREATE TABLE files (id TEXT PRIMARY KEY,"
+                            " kind TEXT NOT NULL CHECK (kind IN ('receipt', 'document', 'payment_proof')),"
+                            " mime_type TEXT NOT NULL, size_bytes INTEGER NOT NULL, original_name TEXT,"
+                            " sha256 TEXT NOT NULL, content BLOB NOT NULL, uploaded_by TEXT,"
+                            " uploaded_at INTEGER NOT NULL)"),
+             QStringLiteral("CREATE INDEX files_digest ON files(uploaded_by, kind, sha256)"),
+             QStringLiteral(
+                 "CREATE TABLE expense_claims (id TEXT PRIMARY KEY,"
+                 " person_id TEXT NOT NULL REFERENCES accountable_persons(id),"
+                 " category_id TEXT NOT NULL REFERENCES expense_categories(id),"
+                 " legal_entity_id TEXT NOT NULL REFERENCES legal_entities(id),"
+                 " site_id TEXT REFERENCES sites(id), recipient_employee_id TEXT REFERENCES employees(id),"
+                 " title TEXT NOT NULL, search_title TEXT NOT NULL DEFAULT '', amount INTEGER NOT NULL,"
+                 " spent_at TEXT, status TEXT NOT NULL CHECK (status IN"
+                 " ('draft', 'submitted', 'accepted', 'rejected', 'returned', 'reversed')),"
+                 " no_receipt INTEGER NOT NULL DEFAULT 0, submitted_at INTEGER, accepted_at INTEGER,"
+                 " decided_at INTEGER, decided_by TEXT, reject_reason TEXT, supersedes_claim_id TEXT,"
+                 " reversal_of_id TEXT REFERENCES expense_claims(id), reversal_basis TEXT,"
+                 " debt_id TEXT, debt_repaid INTEGER, advance_linked INTEGER NOT NULL DEFAULT 0,"
+                 " balance_after INTEGER, created_at INTEGER NOT NULL, created_by TEXT)"),
+             QStringLiteral("CREATE INDEX expense_claims_person ON expense_claims(person_id, created_at)"),
+             QStringLiteral("CREATE INDEX expense_claims_status ON expense_claims(status, created_at)"),
+             QStringLiteral("CREATE UNIQUE INDEX expense_claims_reversal ON expense_claims(reversal_of_id)"
+                            " WHERE reversal_of_id IS NOT NULL"),
+             QStringLiteral(
+                 "CREATE TABLE claim_receipts (id TEXT PRIMARY KEY,"
+                 " claim_id TEXT NOT NULL REFERENCES expense_claims(id),"
+                 " file_id TEXT NOT NULL REFERENCES files(id), fiscal_fingerprint TEXT, fiscal_sum INTEGER,"
+                 " fiscal_at TEXT, uploaded_at INTEGER NOT NULL)"),
+             QStringLiteral("CREATE INDEX claim_receipts_claim ON claim_receipts(claim_id)"),
+             // The balance taken off a person when his accountability is switched off; it becomes his debt.
+             QStringLiteral(
+                 "CREATE TABLE accountable_write_offs (id TEXT PRIMARY KEY,"
+                 " person_id TEXT NOT NULL REFERENCES accountable_persons(id), amount INTEGER NOT NULL,"
+                 " debt_id TEXT, basis TEXT, created_at INTEGER NOT NULL, created_by TEXT)"),
+             // Employees' debts, as far as the money section creates them (an accepted claim of a category
+             // that creates a debt, a balance carried over on switching accountability off).
+             QStringLiteral("CREATE TABLE debt_types (code TEXT PRIMARY KEY, title TEXT NOT NULL,"
+                            " sort_order INTEGER NOT NULL DEFAULT 0)"),
+             QStringLiteral(
+                 "CREATE TABLE debts (id TEXT PRIMARY KEY,"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id),"
+                 " legal_entity_id TEXT REFERENCES legal_entities(id),"
+                 " debt_type TEXT NOT NULL REFERENCES debt_types(code), description TEXT,"
+                 " initial_amount INTEGER NOT NULL, outstanding INTEGER NOT NULL, schedule_value INTEGER,"
+                 " status TEXT NOT NULL, origin TEXT NOT NULL, basis TEXT, created_at INTEGER NOT NULL,"
+                 " created_by TEXT)"),
+             QStringLiteral("CREATE INDEX debts_employee ON debts(employee_id, status)"),
+             // An advance an accepted claim put into the recipient's pay sheet of that month; the pay sheet
+             // takes it from here. cancelled_at: the claim was reversed.
+             QStringLiteral(
+                 "CREATE TABLE recipient_advances (id TEXT PRIMARY KEY,"
+                 " claim_id TEXT NOT NULL REFERENCES expense_claims(id),"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id),"
+                 " legal_entity_id TEXT NOT NULL REFERENCES legal_entities(id), amount INTEGER NOT NULL,"
+                 " year INTEGER NOT NULL, month INTEGER NOT NULL, created_at INTEGER NOT NULL,"
+                 " cancelled_at INTEGER)"),
+             QStringLiteral("CREATE INDEX recipient_advances_period ON recipient_advances(year, month)"),
+         }},
     };
     return list;
 }

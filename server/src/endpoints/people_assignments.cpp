@@ -1,0 +1,901 @@
+// Assignments of people to posts with their tariffs: a person's list, putting one or several people on a
+// post, closing, transferring to another post, and changing the tariff from a date with its history. The
+// hourly rate is derived here from the pair a person typed (people_rate.h); it is typed only in the direct
+// mode.
+#include "endpoints/endpoints.h"
+
+#include "auth/crypto.h"
+#include "rules/audit.h"
+#include "rules/org_figures.h"
+#include "rules/people_rate.h"
+#include "rules/people_registry.h"
+#include "rules/versions.h"
+#include "storage/database.h"
+#include "wire/envelope.h"
+#include "wire/validation.h"
+#include "wire/values.h"
+
+#include <QJsonArray>
+
+#include <set>
+
+namespace demo {
+
+namespace {
+
+const QString kEdit = QStringLiteral("core.employee.edit");
+
+QJsonValue textOrNull(const QVariant& v) {
+    return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+}
+QJsonValue integerOrNull(const QVariant& v) {
+    return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toLongLong());
+}
+QString dmy(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+const QString kAssignmentColumns = QStringLiteral(
+    "SELECT a.id, a.employee_id, e.last_name, e.first_name, e.middle_name, a.post_id, p.name, a.site_id, "
+    "s.name,"
+    " a.legal_entity_id, a.date_from, a.date_to, a.rate_mode, a.period_amount, a.norm_hours, a.hourly_rate,"
+    " a.target_amount, a.version FROM assignments a JOIN employees e ON e.id = a.employee_id"
+    " JOIN posts p ON p.id = a.post_id JOIN sites s ON s.id = a.site_id");
+
+// One AssignmentOut; the tariff's money fields are left out for a role that may not see pay.
+QJsonObject assignmentJson(const QSqlQuery& q, const Caller& caller) {
+    QJsonObject out{{QStringLiteral("id"), q.value(0).toString()},
+                    {QStringLiteral("employee_id"), q.value(1).toString()},
+                    {QStringLiteral("employee_name"),
+                     displayName(q.value(2).toString(), q.value(3).toString(),
+                                 q.value(4).isNull() ? QString() : q.value(4).toString())},
+                    {QStringLiteral("post_id"), q.value(5).toString()},
+                    {QStringLiteral("post_name"), q.value(6).toString()},
+                    {QStringLiteral("site_id"), q.value(7).toString()},
+                    {QStringLiteral("site_name"), q.value(8).toString()},
+                    {QStringLiteral("legal_entity_id"), q.value(9).toString()},
+                    {QStringLiteral("date_from"), q.value(10).toString()},
+                    {QStringLiteral("date_to"), textOrNull(q.value(11))},
+                    {QStringLiteral("rate_mode"), q.value(12).toString()},
+                    {QStringLiteral("period_amount"), integerOrNull(q.value(13))},
+                    {QStringLiteral("norm_hours"), textOrNull(q.value(14))},
+                    {QStringLiteral("hourly_rate"), textOrNull(q.value(15))},
+                    {QStringLiteral("target_amount"), integerOrNull(q.value(16))},
+                    {QStringLiteral("version"), q.value(17).toLongLong()}};
+    caller.redact(out);
+    return out;
+}
+
+std::optional<QJsonObject> findAssignment(Database& db, const Caller& caller, const QString& id) {
+    QSqlQuery q =
+        db.run(kAssignmentColumns + QStringLiteral(" WHERE a.id = :id"), {{QStringLiteral(":id"), id}});
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return assignmentJson(q, caller);
+}
+
+Response notFound() {
+    return refusals::notFoundRecord(QStringLiteral("Назначение"));
+}
+
+// An assignment as its owner's scope allows, or nothing.
+std::optional<QJsonObject> visibleAssignment(const Call& call, const QString& id) {
+    auto found = findAssignment(call.db(), *call.caller, id);
+    if (!found || !employeeInScope(call.db(), *call.caller,
+                                   found->value(QStringLiteral("employee_id")).toString(), call.today)) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+Response listForEmployee(Call& call) {
+    if (auto refusal = call.require({QStringLiteral("core.employee.view")})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const bool exists = call.db()
+                            .scalar(QStringLiteral("SELECT count(*) FROM employees WHERE id = :id"),
+                                    {{QStringLiteral(":id"), id}})
+                            .toInt() > 0;
+    if (!exists || !employeeInScope(call.db(), *call.caller, id, call.today)) {
+        return refusals::notFoundRecord(QStringLiteral("Сотрудник"));
+    }
+    QSqlQuery rows = call.db().run(kAssignmentColumns + QStringLiteral(" WHERE a.employee_id = :e"
+                                                                       " ORDER BY a.date_from DESC, a.id"),
+                                   {{QStringLiteral(":e"), id}});
+    QJsonArray items;
+    while (rows.next()) {
+        items.append(assignmentJson(rows, *call.caller));
+    }
+    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+// A tariff as the body gives it, checked for its mode; the hourly rate derived unless typed in the direct
+// mode.
+struct Tariff {
+    QString mode;
+    std::optional<qint64> periodAmount;
+    std::optional<QString> normHours;
+    std::optional<QString> hourlyRate;
+    std::optional<qint64> targetAmount;
+    std::optional<QString> factHours;
+};
+
+const QStringList& rateModes() {
+    static const QStringList modes = {QStringLiteral("by_period"), QStringLiteral("direct"),
+                                      QStringLiteral("by_target")};
+    return modes;
+}
+
+// `fallbackMode`: the mode when the body names none (a tariff change keeps the current one).
+Tariff readTariff(BodyReader& body, const QJsonObject& raw, const QString& fallbackMode) {
+    Tariff t;
+    const Sent<QString> mode = body.text(QStringLiteral("rate_mode"), 20);
+    t.mode = mode.value.value_or(fallbackMode);
+    if (!rateModes().contains(t.mode)) {
+        body.fail(QStringLiteral("rate_mode"),
+                  QStringLiteral("Способ тарифа: by_period, direct или by_target"));
+        return t;
+    }
+    const auto amount = [&](const char* field, const QString& missing) -> std::optional<qint64> {
+        const Sent<qint64> value = body.integer(QString::fromLatin1(field), 1, kMaxTariffKopecks);
+        if (!value.value && !body.errors().contains(QString::fromLatin1(field))) {
+            body.fail(QString::fromLatin1(field), missing);
+        }
+        return value.value;
+    };
+    const auto hours = [&](const char* field, const QString& missing) -> std::optional<QString> {
+        const QString key = QString::fromLatin1(field);
+        const QJsonValue value = raw.value(key);
+        if (value.isUndefined() || value.isNull()) {
+            body.fail(key, missing);
+            return std::nullopt;
+        }
+        const auto parsed = value.isString() ? parseScaledDecimal(value.toString(), 2) : std::nullopt;
+        if (!parsed || parsed->units == 0) {
+            body.fail(key, QStringLiteral(
+                               "Часы — десятичная строка больше нуля, не больше двух знаков после точки"));
+            return std::nullopt;
+        }
+        return value.toString();
+    };
+    // Keys of another mode are refused rather than ignored: a rate sent beside an amount would otherwise look
+    // as if it had been taken.
+    const auto foreign = [&](const char* field, const QString& why) {
+        const QJsonValue value = raw.value(QString::fromLatin1(field));
+        if (!value.isUndefined() && !value.isNull()) {
+            body.fail(QString::fromLatin1(field), why);
+        }
+    };
+    const QString rateTyped =
+        QStringLiteral("Ставку задают только в режиме «Прямая ставка»: в остальных её считает сервер");
+    const QString otherMode = QStringLiteral("Это поле другого способа тарифа");
+    if (t.mode == QLatin1String("by_period")) {
+        t.periodAmount = amount("period_amount", QStringLiteral("Укажите сумму за период в копейках"));
+        t.normHours = hours("norm_hours", QStringLiteral("Укажите норму часов за период"));
+        foreign("hourly_rate", rateTyped);
+        foreign("target_amount", otherMode);
+        foreign("fact_hours_for_target", otherMode);
+        if (t.periodAmount && t.normHours) {
+            t.hourlyRate = hourlyRateFrom(*t.periodAmount, *t.normHours);
+        }
+    } else if (t.mode == QLatin1String("by_target")) {
+        t.targetAmount = amount("target_amount", QStringLiteral("Укажите целевую сумму в копейках"));
+        t.factHours = hours("fact_hours_for_target", QStringLiteral("Укажите отработанные часы"));
+        foreign("hourly_rate", rateTyped);
+        foreign("period_amount", otherMode);
+        foreign("norm_hours", otherMode);
+        if (t.targetAmount && t.factHours) {
+            t.hourlyRate = hourlyRateFrom(*t.targetAmount, *t.factHours);
+        }
+    } else {
+        const QJsonValue rate = raw.value(QStringLiteral("hourly_rate"));
+        t.hourlyRate = rate.isString() ? normalizedRate(rate.toString()) : std::nullopt;
+        if (!t.hourlyRate) {
+            body.fail(QStringLiteral("hourly_rate"),
+                      QStringLiteral(
+                          "Ставка — десятичная строка рублей в час, не больше шести знаков после точки"));
+        }
+        foreign("period_amount", otherMode);
+        foreign("norm_hours", otherMode);
+        foreign("target_amount", otherMode);
+        foreign("fact_hours_for_target", otherMode);
+    }
+    return t;
+}
+
+QVariant orNull(const std::optional<qint64>& v) {
+    return v ? QVariant::fromValue<qint64>(*v) : QVariant();
+}
+QVariant orNull(const std::optional<QString>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+
+std::optional<QDate> readDate(BodyReader& body, const char* field, bool required, const QString& missing) {
+    const QString key = QString::fromLatin1(field);
+    const Sent<QString> value = body.text(key, 10);
+    if (!value.value) {
+        if (required && !body.errors().contains(key)) {
+            body.fail(key, missing);
+        }
+        return std::nullopt;
+    }
+    const auto date = parseIsoDate(*value.value);
+    if (!date) {
+        body.fail(key, QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
+    }
+    return date;
+}
+
+struct PostInfo {
+    QString siteId;
+    QString siteName;
+    QString postName;
+    std::optional<int> requiredCategory;
+};
+
+std::optional<PostInfo> activePost(Database& db, const QString& postId) {
+    QSqlQuery q =
+        db.run(QStringLiteral("SELECT p.site_id, s.name, p.name, p.required_guard_category FROM posts p"
+                              " JOIN sites s ON s.id = p.site_id"
+                              " WHERE p.id = :id AND p.is_active = 1 AND s.is_active = 1"),
+               {{QStringLiteral(":id"), postId}});
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return PostInfo{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).isNull() ? std::nullopt : std::optional<int>(q.value(3).toInt())};
+}
+
+bool activeLegalEntity(Database& db, const QString& id) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM legal_entities WHERE id = :id AND is_active = 1"),
+                     {{QStringLiteral(":id"), id}})
+               .toInt() > 0;
+}
+
+// What the server notices about a new assignment without refusing it: the person holds another post in the
+// same days, owes the company, or lacks the licence category the post asks for.
+QJsonArray warningsFor(Database& db, const QString& employeeId, const QString& assignmentId,
+                       const PostInfo& post, const QDate& from, const std::optional<QDate>& to,
+                       const QString& ignoredId) {
+    QJsonArray out;
+    QSqlQuery busy =
+        db.run(QStringLiteral(
+                   "SELECT s.name, a.date_from FROM assignments a JOIN sites s ON s.id = a.site_id"
+                   " WHERE a.employee_id = :e AND a.id <> :self AND a.id <> :ignored"
+                   " AND (a.date_to IS NULL OR a.date_to >= :from) AND (:to IS NULL OR a.date_from <= :to)"
+                   " ORDER BY a.date_from LIMIT 1"),
+               {{QStringLiteral(":e"), employeeId},
+                {QStringLiteral(":self"), assignmentId},
+                // An empty text, never NULL: "a.id <> NULL" would hide every other assignment.
+                {QStringLiteral(":ignored"), ignoredId.isEmpty() ? QStringLiteral("") : ignoredId},
+                {QStringLiteral(":from"), from.toString(Qt::ISODate)},
+                {QStringLiteral(":to"), to ? QVariant(to->toString(Qt::ISODate)) : QVariant()}});
+    if (busy.next()) {
+        out.append(QJsonObject{
+            {QStringLiteral("code"), QStringLiteral("busy_elsewhere")},
+            {QStringLiteral("message"),
+             QStringLiteral("Человек уже стоит на объекте «%1» с %2")
+                 .arg(busy.value(0).toString(),
+                      dmy(QDate::fromString(busy.value(1).toString(), Qt::ISODate)))},
+            {QStringLiteral("hint"),
+             QStringLiteral(
+                 "Если это совмещение — всё в порядке; если он оттуда ушёл, закройте прежнее назначение.")}});
+    }
+    busy.finish();
+    const bool owes = db.scalar(QStringLiteral("SELECT ") + hasDebtCondition() +
+                                    QStringLiteral(" FROM employees e WHERE e.id = :e"),
+                                {{QStringLiteral(":e"), employeeId}})
+                          .toInt() == 1;
+    if (owes) {
+        out.append(QJsonObject{
+            {QStringLiteral("code"), QStringLiteral("blocking_debt")},
+            {QStringLiteral("message"), QStringLiteral("На человеке есть непогашенный долг")},
+            {QStringLiteral("hint"),
+             QStringLiteral("Постановке это не мешает: долг удерживается по графику из ведомости.")}});
+    }
+    if (post.requiredCategory) {
+        const QVariant held = db.scalar(
+            QStringLiteral("SELECT max(guard_category) FROM employee_documents WHERE employee_id = :e"
+                           " AND doc_type = 'guard_license' AND is_active = 1"
+                           " AND (expires_at IS NULL OR expires_at >= :day)"),
+            {{QStringLiteral(":e"), employeeId}, {QStringLiteral(":day"), from.toString(Qt::ISODate)}});
+        if (held.isNull() || held.toInt() < *post.requiredCategory) {
+            out.append(QJsonObject{
+                {QStringLiteral("code"), QStringLiteral("no_license")},
+                {QStringLiteral("message"),
+                 held.isNull()
+                     ? QStringLiteral("Посту нужен %1 разряд, а действующего удостоверения у человека нет")
+                           .arg(*post.requiredCategory)
+                     : QStringLiteral("Посту нужен %1 разряд, а у человека %2")
+                           .arg(*post.requiredCategory)
+                           .arg(held.toInt())},
+                {QStringLiteral("hint"),
+                 QStringLiteral("Проверьте удостоверение охранника на вкладке «Документы».")}});
+        }
+    }
+    return out;
+}
+
+// Staffing moves on the first day the change is in force, and never before today.
+QDate staffingDay(const Call& call, const QDate& day) {
+    return std::max(call.today, day);
+}
+
+QJsonObject staffingDelta(const QString& siteId, const SiteStaffing& before, const SiteStaffing& after) {
+    return {{QStringLiteral("site_id"), siteId},
+            {QStringLiteral("required"), static_cast<qint64>(after.required)},
+            {QStringLiteral("assigned_before"), static_cast<qint64>(before.assigned)},
+            {QStringLiteral("assigned_after"), static_cast<qint64>(after.assigned)}};
+}
+
+struct NewAssignment {
+    QString employeeId;
+    QString postId;
+    PostInfo post;
+    QString legalEntityId;
+    QDate from;
+    std::optional<QDate> to;
+    Tariff tariff;
+    std::optional<qint64> shiftDays;
+    bool firstShift = false;
+};
+
+QString insertAssignment(Database& db, const Call& call, const NewAssignment& a, const QString& basis) {
+    const QString id = crypto::randomUuid();
+    db.run(
+        QStringLiteral(
+            "INSERT INTO assignments (id, employee_id, post_id, site_id, legal_entity_id, date_from, date_to,"
+            " rate_mode, period_amount, norm_hours, hourly_rate, target_amount, fact_hours_for_target,"
+            " declared_shift_days, is_first_shift, created_at)"
+            " VALUES (:id, :e, :p, :s, :le, :f, :to, :m, :pa, :nh, :hr, :ta, :fh, :dsd, :fs, :t)"),
+        {{QStringLiteral(":id"), id},
+         {QStringLiteral(":e"), a.employeeId},
+         {QStringLiteral(":p"), a.postId},
+         {QStringLiteral(":s"), a.post.siteId},
+         {QStringLiteral(":le"), a.legalEntityId},
+         {QStringLiteral(":f"), a.from.toString(Qt::ISODate)},
+         {QStringLiteral(":to"), a.to ? QVariant(a.to->toString(Qt::ISODate)) : QVariant()},
+         {QStringLiteral(":m"), a.tariff.mode},
+         {QStringLiteral(":pa"), orNull(a.tariff.periodAmount)},
+         {QStringLiteral(":nh"), orNull(a.tariff.normHours)},
+         {QStringLiteral(":hr"), orNull(a.tariff.hourlyRate)},
+         {QStringLiteral(":ta"), orNull(a.tariff.targetAmount)},
+         {QStringLiteral(":fh"), orNull(a.tariff.factHours)},
+         {QStringLiteral(":dsd"), orNull(a.shiftDays)},
+         {QStringLiteral(":fs"), a.firstShift ? 1 : 0},
+         {QStringLiteral(":t"), call.nowMs}});
+    Caller everything = *call.caller;
+    everything.hiddenFields.clear();
+    QJsonObject audited = fieldChanges({}, *findAssignment(db, everything, id));
+    audited.remove(QStringLiteral("version"));
+    writeAudit(
+        db, {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("create"), audited, basis},
+        call.nowMs);
+    return id;
+}
+
+// The keys shared by a single and a batch assignment (everything but who). Refusals go into the reader.
+NewAssignment readNewAssignment(const Call& call, BodyReader& body) {
+    NewAssignment a;
+    Database& db = call.db();
+    a.postId = body.requiredText(QStringLiteral("post_id"), 100, QStringLiteral("Выберите пост"));
+    if (!a.postId.isEmpty()) {
+        if (const auto post = activePost(db, a.postId)) {
+            a.post = *post;
+        } else {
+            body.fail(QStringLiteral("post_id"), QStringLiteral("Нет такого действующего поста"));
+        }
+    }
+    a.legalEntityId =
+        body.requiredText(QStringLiteral("legal_entity_id"), 100, QStringLiteral("Выберите юрлицо"));
+    if (!a.legalEntityId.isEmpty() && !activeLegalEntity(db, a.legalEntityId)) {
+        body.fail(QStringLiteral("legal_entity_id"), QStringLiteral("Нет такого действующего юрлица"));
+    }
+    const auto from = readDate(body, "date_from", true, QStringLiteral("Укажите первый день"));
+    a.to = readDate(body, "date_to", false, {});
+    if (from) {
+        a.from = *from;
+        if (a.to && *a.to < *from) {
+            body.fail(QStringLiteral("date_from"),
+                      QStringLiteral("Последний день раньше первого: проверьте даты"));
+        }
+    }
+    a.tariff = readTariff(body, call.body, QStringLiteral("by_period"));
+    const Sent<qint64> shiftDays = body.integer(QStringLiteral("declared_shift_days"), 1, 366);
+    if (shiftDays.value && *shiftDays.value != 45 && *shiftDays.value != 60) {
+        body.fail(QStringLiteral("declared_shift_days"), QStringLiteral("Заявленная вахта — 45 или 60 дней"));
+    }
+    a.shiftDays = shiftDays.value;
+    const QJsonValue first = call.body.value(QStringLiteral("is_first_shift"));
+    if (!first.isUndefined() && !first.isNull() && !first.isBool()) {
+        body.fail(QStringLiteral("is_first_shift"), QStringLiteral("Ожидается да или нет"));
+    }
+    a.firstShift = first.toBool(false);
+    return a;
+}
+
+// Why a person cannot be put on a post at all (as opposed to a warning), or nothing.
+std::optional<QString> cannotAssign(const Call& call, const QString& employeeId) {
+    const QVariant status = call.db().scalar(QStringLiteral("SELECT status FROM employees WHERE id = :id"),
+                                             {{QStringLiteral(":id"), employeeId}});
+    if (!status.isValid() || !employeeInScope(call.db(), *call.caller, employeeId, call.today)) {
+        return QStringLiteral("человек не найден или вне вашей области видимости");
+    }
+    if (status.toString() == QLatin1String("fired")) {
+        return QStringLiteral("человек уволен: на пост его не поставить");
+    }
+    return std::nullopt;
+}
+
+Response create(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const QString employeeId =
+        body.requiredText(QStringLiteral("employee_id"), 100, QStringLiteral("Выберите человека"));
+    NewAssignment a = readNewAssignment(call, body);
+    a.employeeId = employeeId;
+    if (!employeeId.isEmpty()) {
+        if (const auto why = cannotAssign(call, employeeId)) {
+            body.fail(QStringLiteral("employee_id"), *why);
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    const QDate day = staffingDay(call, a.from);
+    const SiteStaffing before = siteStaffing(db, a.post.siteId, day);
+    const QString id = insertAssignment(db, call, a, {});
+    const SiteStaffing after = siteStaffing(db, a.post.siteId, day);
+    QJsonObject out = *findAssignment(db, *call.caller, id);
+    out.insert(QStringLiteral("warnings"),
+               warningsFor(db, a.employeeId, id, a.post, a.from, a.to, QString()));
+    out.insert(QStringLiteral("staffing"), staffingDelta(a.post.siteId, before, after));
+    tx.commit();
+    return Response::json(out, 201);
+}
+
+// Several people on one post with one tariff. Each requested person gets a row; those who cannot be put on
+// the post are skipped with the reason, the rest are created even when they carry warnings.
+Response createBulk(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    NewAssignment a = readNewAssignment(call, body);
+    const QJsonValue idsValue = call.body.value(QStringLiteral("employee_ids"));
+    QStringList ids;
+    if (!idsValue.isArray() || idsValue.toArray().isEmpty()) {
+        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Отметьте хотя бы одного человека"));
+    } else if (idsValue.toArray().size() > 500) {
+        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Не больше 500 человек за раз"));
+    } else {
+        std::set<QString> seen;
+        for (const QJsonValue& value : idsValue.toArray()) {
+            if (!value.isString()) {
+                body.fail(QStringLiteral("employee_ids"), QStringLiteral("Ожидается список идентификаторов"));
+                break;
+            }
+            if (seen.insert(value.toString()).second) {
+                ids.append(value.toString());
+            }
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    const QDate day = staffingDay(call, a.from);
+    const SiteStaffing before = siteStaffing(db, a.post.siteId, day);
+    QJsonArray rows;
+    qint64 created = 0;
+    qint64 skipped = 0;
+    for (const QString& employeeId : ids) {
+        QSqlQuery name =
+            db.run(QStringLiteral("SELECT last_name, first_name, middle_name FROM employees WHERE id = :id"),
+                   {{QStringLiteral(":id"), employeeId}});
+        const QString employeeName =
+            name.next() ? displayName(name.value(0).toString(), name.value(1).toString(),
+                                      name.value(2).isNull() ? QString() : name.value(2).toString())
+                        : QString();
+        name.finish();
+        std::optional<QString> why = cannotAssign(call, employeeId);
+        if (!why &&
+            db.scalar(
+                  QStringLiteral("SELECT count(*) FROM assignments WHERE employee_id = :e AND post_id = :p"
+                                 " AND (date_to IS NULL OR date_to >= :from)"
+                                 " AND (:to IS NULL OR date_from <= :to)"),
+                  {{QStringLiteral(":e"), employeeId},
+                   {QStringLiteral(":p"), a.postId},
+                   {QStringLiteral(":from"), a.from.toString(Qt::ISODate)},
+                   {QStringLiteral(":to"), a.to ? QVariant(a.to->toString(Qt::ISODate)) : QVariant()}})
+                    .toInt() > 0) {
+            why = QStringLiteral("уже стоит на этом посту в эти дни");
+        }
+        // A person outside the caller's scope is not named: his name is not the caller's to see.
+        const bool unseen = why && !employeeInScope(db, *call.caller, employeeId, call.today);
+        QJsonObject row{{QStringLiteral("employee_id"), employeeId},
+                        {QStringLiteral("employee_name"), unseen ? QString() : employeeName}};
+        if (why) {
+            ++skipped;
+            row.insert(QStringLiteral("assignment_id"), QJsonValue(QJsonValue::Null));
+            row.insert(QStringLiteral("warnings"), QJsonArray());
+            row.insert(QStringLiteral("skipped_reason"), *why);
+        } else {
+            ++created;
+            NewAssignment one = a;
+            one.employeeId = employeeId;
+            const QString id = insertAssignment(db, call, one, {});
+            row.insert(QStringLiteral("assignment_id"), id);
+            row.insert(QStringLiteral("warnings"),
+                       warningsFor(db, employeeId, id, a.post, a.from, a.to, QString()));
+            row.insert(QStringLiteral("skipped_reason"), QJsonValue(QJsonValue::Null));
+        }
+        rows.append(row);
+    }
+    const SiteStaffing after = siteStaffing(db, a.post.siteId, day);
+    tx.commit();
+    return Response::json(
+        QJsonObject{{QStringLiteral("created"), created},
+                    {QStringLiteral("skipped"), skipped},
+                    {QStringLiteral("rows"), rows},
+                    {QStringLiteral("staffing"), staffingDelta(a.post.siteId, before, after)}},
+        201);
+}
+
+bool liveOn(const QJsonObject& assignment, const QDate& day) {
+    const QJsonValue to = assignment.value(QStringLiteral("date_to"));
+    return to.isNull() || QDate::fromString(to.toString(), Qt::ISODate) >= day;
+}
+
+// Steps the assignment's version when the body names the one it was made against; a stale one is refused.
+std::optional<Response> stepVersion(Database& db, const QString& id, const Sent<qint64>& version) {
+    QString sql = QStringLiteral("UPDATE assignments SET version = version + 1 WHERE id = :id");
+    Binds binds{{QStringLiteral(":id"), id}};
+    if (version.value) {
+        sql += QStringLiteral(" AND version = :v");
+        binds.emplace_back(QStringLiteral(":v"), *version.value);
+    }
+    QSqlQuery update = db.run(sql, binds);
+    if (update.numRowsAffected() == 1) {
+        return std::nullopt;
+    }
+    const qint64 current = db.scalar(QStringLiteral("SELECT version FROM assignments WHERE id = :id"),
+                                     {{QStringLiteral(":id"), id}})
+                               .toLongLong();
+    return versionConflict(current, *version.value);
+}
+
+Response close(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto before = visibleAssignment(call, id);
+    if (!before) {
+        return notFound();
+    }
+    BodyReader body(call.body);
+    const auto to = readDate(body, "date_to", true, QStringLiteral("Укажите последний день"));
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    const QDate from = QDate::fromString(before->value(QStringLiteral("date_from")).toString(), Qt::ISODate);
+    if (to && *to < from) {
+        body.fail(QStringLiteral("date_to"),
+                  QStringLiteral("Последний день раньше первого (%1)").arg(dmy(from)));
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    if (!liveOn(*before, call.today)) {
+        return refuse(409, {QStringLiteral("assignment_closed"),
+                            QStringLiteral("Назначение уже закрыто"),
+                            QStringLiteral("Последний день — %1.")
+                                .arg(dmy(QDate::fromString(
+                                    before->value(QStringLiteral("date_to")).toString(), Qt::ISODate))),
+                            QStringLiteral("обновите карточку"),
+                            {},
+                            {}});
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    if (auto stale = stepVersion(db, id, version)) {
+        return *stale;
+    }
+    const QString siteId = before->value(QStringLiteral("site_id")).toString();
+    const QDate day = staffingDay(call, to->addDays(1));
+    const SiteStaffing staffBefore = siteStaffing(db, siteId, day);
+    db.run(QStringLiteral("UPDATE assignments SET date_to = :d WHERE id = :id"),
+           {{QStringLiteral(":d"), to->toString(Qt::ISODate)}, {QStringLiteral(":id"), id}});
+    const SiteStaffing staffAfter = siteStaffing(db, siteId, day);
+    writeAudit(db,
+               {call.caller->userId,
+                QStringLiteral("assignment"),
+                id,
+                QStringLiteral("close"),
+                QJsonObject{{QStringLiteral("date_to"),
+                             QJsonObject{{QStringLiteral("from"), before->value(QStringLiteral("date_to"))},
+                                         {QStringLiteral("to"), to->toString(Qt::ISODate)}}}},
+                {}},
+               call.nowMs);
+    QJsonObject out = *findAssignment(db, *call.caller, id);
+    out.insert(QStringLiteral("staffing"), staffingDelta(siteId, staffBefore, staffAfter));
+    tx.commit();
+    return Response::json(out);
+}
+
+// One operation: the old assignment ends the day before, the new one starts that day on the new post with the
+// same tariff, so no day falls out of the timesheet.
+Response transfer(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto old = visibleAssignment(call, id);
+    if (!old) {
+        return notFound();
+    }
+    Database& db = call.db();
+    BodyReader body(call.body);
+    const QString postId = body.requiredText(QStringLiteral("post_id"), 100, QStringLiteral("Выберите пост"));
+    std::optional<PostInfo> post;
+    if (!postId.isEmpty()) {
+        post = activePost(db, postId);
+        if (!post) {
+            body.fail(QStringLiteral("post_id"), QStringLiteral("Нет такого действующего поста"));
+        }
+    }
+    const auto from = readDate(body, "date_from", true,
+                               QStringLiteral("Укажите день, с которого действует новое назначение"));
+    const Sent<QString> entity = body.text(QStringLiteral("legal_entity_id"), 100);
+    if (entity.value && !activeLegalEntity(db, *entity.value)) {
+        body.fail(QStringLiteral("legal_entity_id"), QStringLiteral("Нет такого действующего юрлица"));
+    }
+    const Sent<QString> basis = body.text(QStringLiteral("basis"), 1000);
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    const QDate oldFrom = QDate::fromString(old->value(QStringLiteral("date_from")).toString(), Qt::ISODate);
+    const QJsonValue oldToValue = old->value(QStringLiteral("date_to"));
+    const std::optional<QDate> oldTo =
+        oldToValue.isNull() ? std::nullopt
+                            : std::optional<QDate>(QDate::fromString(oldToValue.toString(), Qt::ISODate));
+    if (from && *from <= oldFrom) {
+        body.fail(QStringLiteral("date_from"),
+                  QStringLiteral("Перевод возможен не раньше следующего дня после начала назначения (%1)")
+                      .arg(dmy(oldFrom.addDays(1))));
+    } else if (from && oldTo && *oldTo < from->addDays(-1)) {
+        body.fail(QStringLiteral("date_from"),
+                  QStringLiteral("Прежнее назначение закончилось %1: переводить нечего").arg(dmy(*oldTo)));
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    QSqlQuery tariffRow =
+        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, hourly_rate, target_amount,"
+                              " fact_hours_for_target, declared_shift_days, employee_id"
+                              " FROM assignments WHERE id = :id"),
+               {{QStringLiteral(":id"), id}});
+    tariffRow.next();
+    NewAssignment a;
+    a.employeeId = tariffRow.value(7).toString();
+    a.postId = postId;
+    a.post = *post;
+    a.legalEntityId = entity.value.value_or(old->value(QStringLiteral("legal_entity_id")).toString());
+    a.from = *from;
+    a.to = oldTo && *oldTo >= *from ? oldTo : std::nullopt;
+    const auto optInt = [](const QVariant& v) {
+        return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+    };
+    const auto optText = [](const QVariant& v) {
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+    };
+    a.tariff = {tariffRow.value(0).toString(), optInt(tariffRow.value(1)), optText(tariffRow.value(2)),
+                optText(tariffRow.value(3)),   optInt(tariffRow.value(4)), optText(tariffRow.value(5))};
+    a.shiftDays = optInt(tariffRow.value(6));
+    tariffRow.finish();
+
+    Transaction tx(db);
+    if (auto stale = stepVersion(db, id, version)) {
+        return *stale;
+    }
+    const QString lastDay = from->addDays(-1).toString(Qt::ISODate);
+    db.run(QStringLiteral("UPDATE assignments SET date_to = :d WHERE id = :id"),
+           {{QStringLiteral(":d"), lastDay}, {QStringLiteral(":id"), id}});
+    writeAudit(db,
+               {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("transfer_out"),
+                QJsonObject{{QStringLiteral("date_to"), QJsonObject{{QStringLiteral("from"), oldToValue},
+                                                                    {QStringLiteral("to"), lastDay}}}},
+                basis.value.value_or(QString())},
+               call.nowMs);
+    const QDate day = staffingDay(call, a.from);
+    const SiteStaffing before = siteStaffing(db, a.post.siteId, day);
+    const QString newId = insertAssignment(db, call, a, basis.value.value_or(QString()));
+    const SiteStaffing after = siteStaffing(db, a.post.siteId, day);
+    QJsonObject out = *findAssignment(db, *call.caller, newId);
+    out.insert(QStringLiteral("warnings"), warningsFor(db, a.employeeId, newId, a.post, a.from, a.to, id));
+    out.insert(QStringLiteral("staffing"), staffingDelta(a.post.siteId, before, after));
+    tx.commit();
+    return Response::json(out, 201);
+}
+
+const QString kRateChangeColumns = QStringLiteral(
+    "SELECT id, assignment_id, effective_from, rate_mode, old_hourly_rate, hourly_rate, old_period_amount,"
+    " period_amount, target_amount, changed_at, changed_by, basis FROM assignment_rate_changes");
+
+QJsonObject rateChangeJson(const QSqlQuery& q, const Caller& caller) {
+    QJsonObject out{{QStringLiteral("id"), q.value(0).toString()},
+                    {QStringLiteral("assignment_id"), q.value(1).toString()},
+                    {QStringLiteral("effective_from"), q.value(2).toString()},
+                    {QStringLiteral("rate_mode"), q.value(3).toString()},
+                    {QStringLiteral("old_hourly_rate"), textOrNull(q.value(4))},
+                    {QStringLiteral("new_hourly_rate"), textOrNull(q.value(5))},
+                    {QStringLiteral("old_period_amount"), integerOrNull(q.value(6))},
+                    {QStringLiteral("new_period_amount"), integerOrNull(q.value(7))},
+                    {QStringLiteral("target_amount"), integerOrNull(q.value(8))},
+                    {QStringLiteral("changed_at"), isoMoment(q.value(9).toLongLong())},
+                    {QStringLiteral("changed_by"), textOrNull(q.value(10))},
+                    {QStringLiteral("basis"), textOrNull(q.value(11))}};
+    // The old and new values are pay as much as the assignment's own fields are.
+    if (!caller.sees(QStringLiteral("hourly_rate"))) {
+        out.remove(QStringLiteral("old_hourly_rate"));
+        out.remove(QStringLiteral("new_hourly_rate"));
+    }
+    if (!caller.sees(QStringLiteral("period_amount"))) {
+        out.remove(QStringLiteral("old_period_amount"));
+        out.remove(QStringLiteral("new_period_amount"));
+    }
+    if (!caller.sees(QStringLiteral("target_amount"))) {
+        out.remove(QStringLiteral("target_amount"));
+    }
+    return out;
+}
+
+// A new tariff from a date. The assignment carries the latest tariff; the history keeps every change with the
+// values before and after, so a past period is still computed with the tariff it had.
+Response changeRate(Call& call) {
+    if (auto refusal = call.require({QStringLiteral("core.rate.edit")})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto before = visibleAssignment(call, id);
+    if (!before) {
+        return notFound();
+    }
+    Database& db = call.db();
+    QSqlQuery current =
+        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, hourly_rate, target_amount,"
+                              " fact_hours_for_target FROM assignments WHERE id = :id"),
+               {{QStringLiteral(":id"), id}});
+    current.next();
+    const QString currentMode = current.value(0).toString();
+    const QVariant oldPeriod = current.value(1);
+    const QVariant oldNorm = current.value(2);
+    const QVariant oldRate = current.value(3);
+    const QVariant oldTarget = current.value(4);
+    const QVariant oldFact = current.value(5);
+    current.finish();
+
+    BodyReader body(call.body);
+    const auto effective =
+        readDate(body, "effective_from", true, QStringLiteral("Укажите, с какого дня действует новый тариф"));
+    const QString basis =
+        body.requiredText(QStringLiteral("basis"), 1000, QStringLiteral("Основание обязательно"));
+    const Tariff t = readTariff(body, call.body, currentMode);
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    const QDate from = QDate::fromString(before->value(QStringLiteral("date_from")).toString(), Qt::ISODate);
+    const QJsonValue toValue = before->value(QStringLiteral("date_to"));
+    if (effective && *effective < from) {
+        body.fail(QStringLiteral("effective_from"),
+                  QStringLiteral("Раньше начала назначения (%1)").arg(dmy(from)));
+    } else if (effective && !toValue.isNull() &&
+               *effective > QDate::fromString(toValue.toString(), Qt::ISODate)) {
+        body.fail(QStringLiteral("effective_from"),
+                  QStringLiteral("Позже последнего дня назначения (%1)")
+                      .arg(dmy(QDate::fromString(toValue.toString(), Qt::ISODate))));
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Transaction tx(db);
+    if (auto stale = stepVersion(db, id, version)) {
+        return *stale;
+    }
+    const QString changeId = crypto::randomUuid();
+    db.run(QStringLiteral(
+               "INSERT INTO assignment_rate_changes (id, assignment_id, effective_from, rate_mode, "
+               "period_amount,"
+               " norm_hours, hourly_rate, target_amount, fact_hours_for_target, old_rate_mode, "
+               "old_period_amount,"
+               " old_norm_hours, old_hourly_rate, old_target_amount, old_fact_hours_for_target, changed_at,"
+               " changed_by, basis) VALUES (:id, :a, :ef, :m, :pa, :nh, :hr, :ta, :fh, :om, :opa, :onh, :ohr,"
+               " :ota, :ofh, :at, :by, :b)"),
+           {{QStringLiteral(":id"), changeId},
+            {QStringLiteral(":a"), id},
+            {QStringLiteral(":ef"), effective->toString(Qt::ISODate)},
+            {QStringLiteral(":m"), t.mode},
+            {QStringLiteral(":pa"), orNull(t.periodAmount)},
+            {QStringLiteral(":nh"), orNull(t.normHours)},
+            {QStringLiteral(":hr"), orNull(t.hourlyRate)},
+            {QStringLiteral(":ta"), orNull(t.targetAmount)},
+            {QStringLiteral(":fh"), orNull(t.factHours)},
+            {QStringLiteral(":om"), currentMode},
+            {QStringLiteral(":opa"), oldPeriod},
+            {QStringLiteral(":onh"), oldNorm},
+            {QStringLiteral(":ohr"), oldRate},
+            {QStringLiteral(":ota"), oldTarget},
+            {QStringLiteral(":ofh"), oldFact},
+            {QStringLiteral(":at"), call.nowMs},
+            {QStringLiteral(":by"), call.caller->userId},
+            {QStringLiteral(":b"), basis}});
+    db.run(
+        QStringLiteral("UPDATE assignments SET rate_mode = :m, period_amount = :pa, norm_hours = :nh,"
+                       " hourly_rate = :hr, target_amount = :ta, fact_hours_for_target = :fh WHERE id = :id"),
+        {{QStringLiteral(":m"), t.mode},
+         {QStringLiteral(":pa"), orNull(t.periodAmount)},
+         {QStringLiteral(":nh"), orNull(t.normHours)},
+         {QStringLiteral(":hr"), orNull(t.hourlyRate)},
+         {QStringLiteral(":ta"), orNull(t.targetAmount)},
+         {QStringLiteral(":fh"), orNull(t.factHours)},
+         {QStringLiteral(":id"), id}});
+    QSqlQuery row =
+        db.run(kRateChangeColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), changeId}});
+    row.next();
+    Caller everything = *call.caller;
+    everything.hiddenFields.clear();
+    writeAudit(
+        db,
+        {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("rate_change"),
+         QJsonObject{{QStringLiteral("hourly_rate"),
+                      QJsonObject{{QStringLiteral("from"), textOrNull(oldRate)},
+                                  {QStringLiteral("to"),
+                                   t.hourlyRate ? QJsonValue(*t.hourlyRate) : QJsonValue(QJsonValue::Null)}}},
+                     {QStringLiteral("rate_mode"),
+                      QJsonObject{{QStringLiteral("from"), currentMode}, {QStringLiteral("to"), t.mode}}},
+                     {QStringLiteral("effective_from"), effective->toString(Qt::ISODate)}},
+         basis},
+        call.nowMs);
+    const QJsonObject out = rateChangeJson(row, *call.caller);
+    row.finish();
+    tx.commit();
+    return Response::json(out, 201);
+}
+
+Response rateChanges(Call& call) {
+    if (auto refusal = call.require({QStringLiteral("core.rate.view")})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    if (!visibleAssignment(call, id)) {
+        return notFound();
+    }
+    QSqlQuery rows =
+        call.db().run(kRateChangeColumns + QStringLiteral(" WHERE assignment_id = :a"
+                                                          " ORDER BY effective_from DESC, changed_at DESC"),
+                      {{QStringLiteral(":a"), id}});
+    QJsonArray items;
+    while (rows.next()) {
+        items.append(rateChangeJson(rows, *call.caller));
+    }
+    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+} // namespace
+
+void addAssignmentRoutes(Router& router) {
+    router.add("GET", QStringLiteral("/api/v1/employees/{id}/assignments"), Guard::Signed, listForEmployee);
+    router.add("POST", QStringLiteral("/api/v1/assignments"), Guard::Signed, create);
+    router.add("POST", QStringLiteral("/api/v1/assignments/bulk"), Guard::Signed, createBulk);
+    router.add("POST", QStringLiteral("/api/v1/assignments/{id}/close"), Guard::Signed, close);
+    router.add("POST", QStringLiteral("/api/v1/assignments/{id}/transfer"), Guard::Signed, transfer);
+    router.add("POST", QStringLiteral("/api/v1/assignments/{id}/rate-change"), Guard::Signed, changeRate);
+    router.add("GET", QStringLiteral("/api/v1/assignments/{id}/rate-changes"), Guard::Signed, rateChanges);
+}
+
+} // namespace demo

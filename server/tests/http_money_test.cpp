@@ -1,0 +1,574 @@
+// Accountable cash over HTTP: issues and their balance, repeats by key, transfers and the free balance,
+// reversals, the invariant, who may do what, the receiver's notification, claims with receipts, the person
+// settings and the reconciliation workbook.
+#include "api_fixture.h"
+#include "socket_client.h"
+#include "xlsx_reader.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+namespace demo::testing {
+namespace {
+
+QByteArray newKey() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+}
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class MoneyTest : public ApiTest {
+  protected:
+    QString finance() {
+        if (financeToken_.isEmpty()) {
+            financeToken_ = tokenOf(QStringLiteral("finance"));
+        }
+        return financeToken_;
+    }
+
+    QJsonArray persons(const QString& token, const QString& query = {}) {
+        const Reply reply = client->get(QStringLiteral("/api/v1/accountable/persons") + query, token);
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        return reply.json().value(QStringLiteral("items")).toArray();
+    }
+    QJsonObject card(const QString& id, const QString& token = {}) {
+        const Reply reply = client->get(QStringLiteral("/api/v1/accountable/persons/") + id,
+                                        token.isEmpty() ? finance() : token);
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        return reply.json();
+    }
+    static qint64 balanceField(const QJsonObject& person, const char* field) {
+        return person.value(QStringLiteral("balance"))
+            .toObject()
+            .value(QString::fromLatin1(field))
+            .toInteger();
+    }
+    // The first active person (other than `except`) whose free balance is at least `atLeast`.
+    QJsonObject personWithFree(qint64 atLeast, const QString& except = {}) {
+        for (const QJsonValue& v : persons(finance())) {
+            const QJsonObject p = v.toObject();
+            const qint64 free = balanceField(p, "unconfirmed_balance") - balanceField(p, "in_transit_out");
+            if (p.value(QStringLiteral("id")).toString() != except && free >= atLeast) {
+                return p;
+            }
+        }
+        ADD_FAILURE() << "nobody holds " << atLeast;
+        return {};
+    }
+    Reply issue(const QString& personId, qint64 amount, const QString& token, const Headers& extra = {}) {
+        return client->postJson(QStringLiteral("/api/v1/accountable/issues"),
+                                {{QStringLiteral("accountable_person_id"), personId},
+                                 {QStringLiteral("legal_entity_id"), legalEntity()},
+                                 {QStringLiteral("amount"), amount},
+                                 {QStringLiteral("method"), QStringLiteral("cash")},
+                                 {QStringLiteral("purpose"), s("Хозяйственные нужды")}},
+                                token, extra);
+    }
+    QString legalEntity() {
+        return scalar(QStringLiteral("SELECT id FROM legal_entities ORDER BY id LIMIT 1")).toString();
+    }
+
+    // The server's database, next to the running server (SQLite in WAL mode allows it).
+    QVariant scalar(const QString& sql, bool write = false) {
+        const QString name = QUuid::createUuid().toString();
+        QVariant out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(server.dataDir() + QStringLiteral("/tarvel-demo.sqlite"));
+            db.setConnectOptions(write ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
+                                       : QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                if (query.exec(sql) && query.next()) {
+                    out = query.value(0);
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return out;
+    }
+
+  private:
+    QString financeToken_;
+};
+
+TEST_F(MoneyTest, AnIssueRaisesTheBalanceAndSaysWhatItBecame) {
+    const QString id = persons(finance()).at(0).toObject().value(QStringLiteral("id")).toString();
+    const QJsonObject before = card(id);
+    const Reply reply = issue(id, 1'234'567, finance());
+    ASSERT_EQ(reply.status, 201) << reply.body.toStdString();
+    const QJsonObject out = reply.json();
+    EXPECT_EQ(out.value(QStringLiteral("amount")).toInteger(), 1'234'567);
+    EXPECT_EQ(out.value(QStringLiteral("status")).toString(), QStringLiteral("posted"));
+    EXPECT_FALSE(out.value(QStringLiteral("idempotent_replay")).toBool());
+    const qint64 expected = balanceField(before, "unconfirmed_balance") + 1'234'567;
+    EXPECT_EQ(out.value(QStringLiteral("balance_after")).toInteger(), expected);
+
+    const QJsonObject after = card(id);
+    EXPECT_EQ(balanceField(after, "unconfirmed_balance"), expected);
+    EXPECT_EQ(balanceField(after, "issued"), balanceField(before, "issued") + 1'234'567);
+    EXPECT_TRUE(after.value(QStringLiteral("invariant_ok")).toBool());
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT count(*) FROM audit_log WHERE entity = 'cash_issue' AND entity_id = '%1'")
+                         .arg(out.value(QStringLiteral("id")).toString()))
+                  .toInt(),
+              1);
+}
+
+TEST_F(MoneyTest, AnIssueAboveTheThresholdIsPostedWithAWarning) {
+    const QString id = personWithFree(1).value(QStringLiteral("id")).toString();
+    const qint64 balance = balanceField(card(id), "unconfirmed_balance");
+    ASSERT_EQ(client
+                  ->patchJson(QStringLiteral("/api/v1/accountable/persons/") + id,
+                              {{QStringLiteral("soft_limit"), balance + 100'00}}, finance())
+                  .status,
+              200);
+    const Reply below = issue(id, 50'00, finance());
+    ASSERT_EQ(below.status, 201);
+    EXPECT_TRUE(below.json().value(QStringLiteral("warning")).isNull());
+    const Reply above = issue(id, 100'00, finance());
+    ASSERT_EQ(above.status, 201) << "the threshold highlights, it never refuses";
+    EXPECT_TRUE(above.json().value(QStringLiteral("warning")).toString().contains(s("выше порога")));
+    EXPECT_TRUE(card(id).value(QStringLiteral("over_soft_limit")).toBool());
+}
+
+TEST_F(MoneyTest, TheSameKeyTwiceMakesOneIssueAndTheRepeatSaysSo) {
+    const QString id = persons(finance()).at(1).toObject().value(QStringLiteral("id")).toString();
+    const qint64 before = balanceField(card(id), "unconfirmed_balance");
+    const int issuesBefore =
+        scalar(QStringLiteral("SELECT count(*) FROM cash_issues WHERE person_id = '%1'").arg(id)).toInt();
+    const Headers key{{"Idempotency-Key", newKey()}};
+    const Reply first = issue(id, 500'00, finance(), key);
+    const Reply repeat = issue(id, 500'00, finance(), key);
+    ASSERT_EQ(first.status, 201);
+    ASSERT_EQ(repeat.status, 201);
+    EXPECT_FALSE(first.json().value(QStringLiteral("idempotent_replay")).toBool());
+    EXPECT_TRUE(repeat.json().value(QStringLiteral("idempotent_replay")).toBool());
+    EXPECT_EQ(repeat.json().value(QStringLiteral("id")), first.json().value(QStringLiteral("id")));
+    EXPECT_EQ(balanceField(card(id), "unconfirmed_balance"), before + 500'00);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM cash_issues WHERE person_id = '%1'").arg(id)).toInt(),
+        issuesBefore + 1);
+    // A fresh key is the next issue.
+    EXPECT_EQ(issue(id, 500'00, finance(), {{"Idempotency-Key", newKey()}}).status, 201);
+    EXPECT_EQ(balanceField(card(id), "unconfirmed_balance"), before + 1'000'00);
+}
+
+TEST_F(MoneyTest, ATransferAboveTheFreeBalanceIsRefusedAndOneWithinItKeepsTheSum) {
+    const QJsonObject from = personWithFree(1'000'00);
+    const QString fromId = from.value(QStringLiteral("id")).toString();
+    const QString toId =
+        personWithFree(std::numeric_limits<qint64>::min(), fromId).value(QStringLiteral("id")).toString();
+    const qint64 free = balanceField(from, "unconfirmed_balance") - balanceField(from, "in_transit_out");
+    const qint64 receiverBefore = balanceField(card(toId), "unconfirmed_balance");
+    const auto transfer = [&](qint64 amount) {
+        return client->postJson(QStringLiteral("/api/v1/accountable/transfers"),
+                                {{QStringLiteral("from_person_id"), fromId},
+                                 {QStringLiteral("to_person_id"), toId},
+                                 {QStringLiteral("amount"), amount},
+                                 {QStringLiteral("basis"), s("закончилась вахта")},
+                                 {QStringLiteral("confirm_immediately"), true}},
+                                finance(), {{"Idempotency-Key", newKey()}});
+    };
+    const Reply above = transfer(free + 1);
+    EXPECT_EQ(above.status, 422);
+    EXPECT_EQ(above.json().value(QStringLiteral("code")).toString(),
+              QStringLiteral("amount_above_free_balance"));
+    EXPECT_TRUE(above.json().value(QStringLiteral("fields")).toObject().contains(QStringLiteral("amount")));
+
+    const Reply within = transfer(free);
+    ASSERT_EQ(within.status, 201) << within.body.toStdString();
+    const QJsonObject t = within.json();
+    EXPECT_EQ(t.value(QStringLiteral("status")).toString(), QStringLiteral("accepted"));
+    const qint64 senderAfter = t.value(QStringLiteral("sender_balance_after")).toInteger();
+    const qint64 receiverAfter = t.value(QStringLiteral("receiver_balance_after")).toInteger();
+    EXPECT_EQ(senderAfter + receiverAfter, balanceField(from, "unconfirmed_balance") + receiverBefore);
+    EXPECT_EQ(balanceField(card(fromId), "unconfirmed_balance"), senderAfter);
+    EXPECT_EQ(balanceField(card(toId), "unconfirmed_balance"), receiverAfter);
+    // Nothing is left to hand over.
+    EXPECT_EQ(transfer(1).status, 422);
+}
+
+TEST_F(MoneyTest, AReversalAddsAReversingEntryAndCannotBeReversedAgain) {
+    const QString id = persons(finance()).at(2).toObject().value(QStringLiteral("id")).toString();
+    const qint64 before = balanceField(card(id), "unconfirmed_balance");
+    const Reply posted = issue(id, 7'000'00, finance());
+    ASSERT_EQ(posted.status, 201);
+    const QString issueId = posted.json().value(QStringLiteral("id")).toString();
+    const QString path = QStringLiteral("/api/v1/accountable/issues/%1/reverse").arg(issueId);
+
+    const Reply tooShort = client->postJson(path, {{QStringLiteral("basis"), s("  ошибка  ")}}, finance());
+    EXPECT_EQ(tooShort.status, 422);
+    EXPECT_TRUE(tooShort.json().value(QStringLiteral("fields")).toObject().contains(QStringLiteral("basis")));
+
+    const Reply reversed =
+        client->postJson(path, {{QStringLiteral("basis"), s("занесли не тому человеку")}}, finance());
+    ASSERT_EQ(reversed.status, 200) << reversed.body.toStdString();
+    EXPECT_EQ(reversed.json().value(QStringLiteral("status")).toString(), QStringLiteral("reversed"));
+    EXPECT_EQ(reversed.json().value(QStringLiteral("balance_after")).toInteger(), before);
+    EXPECT_EQ(balanceField(card(id), "unconfirmed_balance"), before);
+
+    const QJsonArray all =
+        client
+            ->get(QStringLiteral("/api/v1/accountable/issues?person_id=%1&with_reversed=true").arg(id),
+                  finance())
+            .json()
+            .value(QStringLiteral("items"))
+            .toArray();
+    QString reversingId;
+    for (const QJsonValue& v : all) {
+        if (v.toObject().value(QStringLiteral("reversal_of_id")).toString() == issueId) {
+            reversingId = v.toObject().value(QStringLiteral("id")).toString();
+            EXPECT_EQ(v.toObject().value(QStringLiteral("amount")).toInteger(), -7'000'00);
+            EXPECT_EQ(v.toObject().value(QStringLiteral("reversal_basis")).toString(),
+                      s("занесли не тому человеку"));
+        }
+    }
+    ASSERT_FALSE(reversingId.isEmpty()) << "the reversing entry is listed with reversed records";
+    const QJsonArray live =
+        client->get(QStringLiteral("/api/v1/accountable/issues?person_id=%1").arg(id), finance())
+            .json()
+            .value(QStringLiteral("items"))
+            .toArray();
+    for (const QJsonValue& v : live) {
+        EXPECT_NE(v.toObject().value(QStringLiteral("id")).toString(), issueId);
+        EXPECT_NE(v.toObject().value(QStringLiteral("id")).toString(), reversingId);
+    }
+
+    const QJsonObject basis{{QStringLiteral("basis"), s("ещё раз отменяю эту выдачу")}};
+    const Reply again = client->postJson(path, basis, finance());
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.json().value(QStringLiteral("code")).toString(), QStringLiteral("already_reversed"));
+    const Reply ofReversal = client->postJson(
+        QStringLiteral("/api/v1/accountable/issues/%1/reverse").arg(reversingId), basis, finance());
+    EXPECT_EQ(ofReversal.status, 409);
+    EXPECT_EQ(ofReversal.json().value(QStringLiteral("code")).toString(),
+              QStringLiteral("reversal_not_reversible"));
+    EXPECT_EQ(balanceField(card(id), "unconfirmed_balance"), before);
+}
+
+TEST_F(MoneyTest, EveryCardAddsUpAfterAYearOfHistoryAndNewOperations) {
+    const QJsonArray all = persons(finance(), QStringLiteral("?active_only=false"));
+    ASSERT_GE(all.size(), 30);
+    const QString someone = all.at(0).toObject().value(QStringLiteral("id")).toString();
+    ASSERT_EQ(issue(someone, 3'000'00, finance()).status, 201);
+    ASSERT_EQ(client
+                  ->postJson(QStringLiteral("/api/v1/accountable/returns"),
+                             {{QStringLiteral("accountable_person_id"), someone},
+                              {QStringLiteral("amount"), 1'000'00},
+                              {QStringLiteral("method"), QStringLiteral("cash")}},
+                             finance())
+                  .status,
+              201);
+    for (const QJsonValue& v : all) {
+        const QJsonObject c = card(v.toObject().value(QStringLiteral("id")).toString());
+        SCOPED_TRACE(c.value(QStringLiteral("employee_name")).toString().toStdString());
+        EXPECT_TRUE(c.value(QStringLiteral("invariant_ok")).toBool())
+            << c.value(QStringLiteral("invariant_text")).toString().toStdString();
+        EXPECT_EQ(c.value(QStringLiteral("invariant_delta")).toInteger(), 0);
+        EXPECT_EQ(balanceField(c, "unconfirmed_balance"),
+                  balanceField(c, "under_review") + balanceField(c, "not_reported"));
+        EXPECT_EQ(
+            c.value(QStringLiteral("balance")).toObject().value(QStringLiteral("company_owes")).toBool(),
+            balanceField(c, "unconfirmed_balance") < 0);
+    }
+}
+
+TEST_F(MoneyTest, ImmediateConfirmationNeedsTheTransferRightAndNeverCoversOnesOwnMoney) {
+    const QString senior = tokenOf(QStringLiteral("senior"));
+    const QJsonArray own = persons(senior);
+    ASSERT_EQ(own.size(), 1) << "a site senior sees himself only";
+    const QString seniorPerson = own.at(0).toObject().value(QStringLiteral("id")).toString();
+    // Enough cash on the senior for the hand-overs below.
+    ASSERT_EQ(issue(seniorPerson, 10'000'00, finance()).status, 201);
+    const QString receiver = personWithFree(std::numeric_limits<qint64>::min(), seniorPerson)
+                                 .value(QStringLiteral("id"))
+                                 .toString();
+    const auto transfer = [&](const QString& token, bool confirm, const QString& fromId = {}) {
+        QJsonObject body{{QStringLiteral("to_person_id"), receiver}, {QStringLiteral("amount"), 1'000'00}};
+        if (!fromId.isEmpty()) {
+            body.insert(QStringLiteral("from_person_id"), fromId);
+        }
+        if (confirm) {
+            body.insert(QStringLiteral("confirm_immediately"), true);
+        }
+        return client->postJson(QStringLiteral("/api/v1/accountable/transfers"), body, token);
+    };
+
+    // Without the finance right: his own money may leave him, but only to wait for the receiver.
+    const Reply seniorConfirms = transfer(senior, true);
+    EXPECT_EQ(seniorConfirms.status, 403);
+    const Reply seniorSends = transfer(senior, false);
+    ASSERT_EQ(seniorSends.status, 201) << seniorSends.body.toStdString();
+    EXPECT_EQ(seniorSends.json().value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
+    EXPECT_EQ(balanceField(card(seniorPerson), "in_transit_out"), 1'000'00);
+    EXPECT_GE(balanceField(card(receiver), "in_transit_in"), 1'000'00);
+    const QString third = personWithFree(1'000'00, receiver).value(QStringLiteral("id")).toString();
+    EXPECT_EQ(transfer(senior, false, third).status, 403) << "nor anybody else's money";
+
+    // With the finance right but out of one's own pocket: still no confirmation on the receiver's behalf.
+    const QString seniorEmployee =
+        scalar(
+            QStringLiteral("SELECT employee_id FROM accountable_persons WHERE id = '%1'").arg(seniorPerson))
+            .toString();
+    scalar(QStringLiteral("UPDATE users SET employee_id = '%1' WHERE login = 'finance'").arg(seniorEmployee),
+           true);
+    const Reply selfConfirmed = transfer(finance(), true, seniorPerson);
+    EXPECT_EQ(selfConfirmed.status, 403);
+    EXPECT_EQ(selfConfirmed.json().value(QStringLiteral("code")).toString(),
+              QStringLiteral("self_confirmation"));
+    ASSERT_NE(third, seniorPerson);
+    const Reply forSomeoneElse = transfer(finance(), true, third);
+    ASSERT_EQ(forSomeoneElse.status, 201) << forSomeoneElse.body.toStdString();
+    EXPECT_EQ(forSomeoneElse.json().value(QStringLiteral("status")).toString(), QStringLiteral("accepted"));
+
+    // The pending hand-over is answered by the receiver's side, never by its sender.
+    const QString transferId = seniorSends.json().value(QStringLiteral("id")).toString();
+    const Reply senderAnswers = client->postJson(
+        QStringLiteral("/api/v1/accountable/transfers/%1/confirm").arg(transferId), {}, senior);
+    EXPECT_EQ(senderAnswers.status, 403);
+    const Reply confirmed =
+        client->postJson(QStringLiteral("/api/v1/accountable/transfers/%1/confirm").arg(transferId), {},
+                         tokenOf(QStringLiteral("admin")));
+    ASSERT_EQ(confirmed.status, 200) << confirmed.body.toStdString();
+    EXPECT_EQ(confirmed.json().value(QStringLiteral("status")).toString(), QStringLiteral("accepted"));
+    EXPECT_EQ(balanceField(card(seniorPerson), "in_transit_out"), 0);
+}
+
+TEST_F(MoneyTest, RolesWithoutTheRightAreRefused) {
+    const QString seniorPerson =
+        persons(tokenOf(QStringLiteral("senior"))).at(0).toObject().value(QStringLiteral("id")).toString();
+    const QString id = personWithFree(std::numeric_limits<qint64>::min(), seniorPerson)
+                           .value(QStringLiteral("id"))
+                           .toString();
+    const struct {
+        const char* login;
+        const char* method;
+        QString path;
+        const char* missing;
+    } cases[] = {
+        {"senior", "issue", QStringLiteral("/api/v1/accountable/issues"), "core.accountable.issue"},
+        {"timekeeper", "issue", QStringLiteral("/api/v1/accountable/issues"), "core.accountable.issue"},
+        {"hr", "return", QStringLiteral("/api/v1/accountable/returns"), "core.accountable.return"},
+        {"accountant", "reverse", QStringLiteral("/api/v1/accountable/issues/x/reverse"),
+         "core.accountable.reverse"},
+        {"timekeeper", "list", QStringLiteral("/api/v1/accountable/persons"), "core.accountable.view"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.login) + " " + c.method);
+        const QString token = tokenOf(QString::fromLatin1(c.login));
+        const Reply reply = QLatin1String(c.method) == QLatin1String("list")
+                                ? client->get(c.path, token)
+                                : client->postJson(c.path,
+                                                   {{QStringLiteral("accountable_person_id"), id},
+                                                    {QStringLiteral("legal_entity_id"), legalEntity()},
+                                                    {QStringLiteral("amount"), 100'00},
+                                                    {QStringLiteral("method"), QStringLiteral("cash")},
+                                                    {QStringLiteral("basis"), s("основание длиннее десяти")}},
+                                                   token);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(reply.json().value(QStringLiteral("code")).toString(), QStringLiteral("forbidden"));
+        EXPECT_TRUE(reply.json()
+                        .value(QStringLiteral("details"))
+                        .toObject()
+                        .value(QStringLiteral("missing"))
+                        .toArray()
+                        .contains(QString::fromLatin1(c.missing)));
+    }
+    // A site senior does not see other people's cards.
+    EXPECT_EQ(
+        client->get(QStringLiteral("/api/v1/accountable/persons/") + id, tokenOf(QStringLiteral("senior")))
+            .status,
+        404);
+}
+
+TEST_F(MoneyTest, TheReceiverIsToldOnTheLiveChannel) {
+    const QString senior = tokenOf(QStringLiteral("senior"));
+    const QString receiver = persons(senior).at(0).toObject().value(QStringLiteral("id")).toString();
+    const QString from = personWithFree(2'000'00, receiver).value(QStringLiteral("id")).toString();
+    SocketClient channel;
+    ASSERT_TRUE(channel.open(QStringLiteral("ws://127.0.0.1:%1/api/v1/realtime").arg(server.port())));
+    channel.send({{QStringLiteral("type"), QStringLiteral("auth")}, {QStringLiteral("token"), senior}});
+    const QJsonObject hello = channel.next(3000);
+    ASSERT_EQ(hello.value(QStringLiteral("type")).toString(), QStringLiteral("hello"));
+
+    const Reply sent = client->postJson(QStringLiteral("/api/v1/accountable/transfers"),
+                                        {{QStringLiteral("from_person_id"), from},
+                                         {QStringLiteral("to_person_id"), receiver},
+                                         {QStringLiteral("amount"), 2'000'00},
+                                         {QStringLiteral("confirm_immediately"), true}},
+                                        finance());
+    ASSERT_EQ(sent.status, 201) << sent.body.toStdString();
+    const QJsonObject news = channel.next(5000);
+    EXPECT_EQ(news.value(QStringLiteral("type")).toString(), QStringLiteral("notifications"));
+    EXPECT_GT(news.value(QStringLiteral("high_water")).toInteger(),
+              hello.value(QStringLiteral("high_water")).toInteger());
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT entity_id FROM notifications n JOIN users u ON u.id = n.user_id"
+                   " WHERE u.login = 'senior' AND n.entity = 'cash_transfer' ORDER BY seq DESC LIMIT 1"))
+            .toString(),
+        sent.json().value(QStringLiteral("id")).toString());
+}
+
+QByteArray multipart(const QByteArray& boundary, const QByteArray& file, const QByteArray& name) {
+    return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"kind\"\r\n\r\nreceipt\r\n--" +
+           boundary + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name +
+           "\"\r\nContent-Type: image/png\r\n\r\n" + file + "\r\n--" + boundary + "--\r\n";
+}
+
+TEST_F(MoneyTest, AClaimWithAReceiptMovesMoneyThroughReviewToConfirmed) {
+    const QString token = finance();
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(64, 'x');
+    const Headers form{{"Content-Type", "multipart/form-data; boundary=b0undary"},
+                       {"Authorization", "Bearer " + token.toLatin1()}};
+    const Reply uploaded =
+        client->send("POST", QStringLiteral("/api/v1/files"), multipart("b0undary", png, "чек.png"), form);
+    ASSERT_EQ(uploaded.status, 201) << uploaded.body.toStdString();
+    const QJsonObject file = uploaded.json();
+    EXPECT_EQ(file.value(QStringLiteral("mime_type")).toString(), QStringLiteral("image/png"));
+    EXPECT_EQ(file.value(QStringLiteral("original_name")).toString(), s("чек.png"));
+    const Reply again =
+        client->send("POST", QStringLiteral("/api/v1/files"), multipart("b0undary", png, "чек.png"), form);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_TRUE(again.json().value(QStringLiteral("deduplicated")).toBool());
+    EXPECT_EQ(again.json().value(QStringLiteral("id")), file.value(QStringLiteral("id")));
+    const Reply notAPicture = client->send("POST", QStringLiteral("/api/v1/files"),
+                                           multipart("b0undary", "GIF89a....", "x.gif"), form);
+    EXPECT_EQ(notAPicture.status, 422);
+    const Reply thumb = client->get(file.value(QStringLiteral("thumb_url")).toString(), token);
+    EXPECT_EQ(thumb.status, 200);
+    EXPECT_EQ(thumb.body, png);
+    EXPECT_EQ(
+        client->get(file.value(QStringLiteral("url")).toString(), tokenOf(QStringLiteral("senior"))).status,
+        404)
+        << "a receipt outside one's own claims is not one's to read";
+
+    const QString person = personWithFree(5'000'00).value(QStringLiteral("id")).toString();
+    const QJsonObject before = card(person);
+    const QString category =
+        scalar(QStringLiteral("SELECT id FROM expense_categories WHERE code = 'fuel'")).toString();
+    const Reply created =
+        client->postJson(QStringLiteral("/api/v1/accountable/claims"),
+                         {{QStringLiteral("accountable_person_id"), person},
+                          {QStringLiteral("expense_category_id"), category},
+                          {QStringLiteral("legal_entity_id"), legalEntity()},
+                          {QStringLiteral("title"), s("Бензин для обхода")},
+                          {QStringLiteral("amount"), 1'234'56},
+                          {QStringLiteral("receipt_file_ids"), QJsonArray{file.value(QStringLiteral("id"))}}},
+                         token, {{"Idempotency-Key", newKey()}});
+    ASSERT_EQ(created.status, 201) << created.body.toStdString();
+    const QJsonObject claim = created.json();
+    EXPECT_EQ(claim.value(QStringLiteral("status")).toString(), QStringLiteral("submitted"));
+    EXPECT_FALSE(claim.value(QStringLiteral("no_receipt")).toBool());
+    EXPECT_EQ(claim.value(QStringLiteral("receipts")).toArray().size(), 1);
+    const QJsonObject submitted = card(person);
+    EXPECT_EQ(balanceField(submitted, "unconfirmed_balance"), balanceField(before, "unconfirmed_balance"));
+    EXPECT_EQ(balanceField(submitted, "under_review"), balanceField(before, "under_review") + 1'234'56);
+
+    const Reply accepted = client->postJson(QStringLiteral("/api/v1/accountable/claims/%1/accept")
+                                                .arg(claim.value(QStringLiteral("id")).toString()),
+                                            {}, token);
+    ASSERT_EQ(accepted.status, 200) << accepted.body.toStdString();
+    EXPECT_EQ(accepted.json().value(QStringLiteral("status")).toString(), QStringLiteral("accepted"));
+    const QJsonObject after = card(person);
+    EXPECT_EQ(balanceField(after, "unconfirmed_balance"),
+              balanceField(before, "unconfirmed_balance") - 1'234'56);
+    EXPECT_EQ(balanceField(after, "confirmed"), balanceField(before, "confirmed") + 1'234'56);
+    EXPECT_EQ(accepted.json().value(QStringLiteral("balance_after")).toInteger(),
+              balanceField(after, "unconfirmed_balance"));
+
+    // A batch with the same claim again: skipped, and the reason is said.
+    const Reply batch = client->postJson(
+        QStringLiteral("/api/v1/accountable/claims/bulk-accept"),
+        {{QStringLiteral("claim_ids"), QJsonArray{claim.value(QStringLiteral("id"))}}}, token);
+    ASSERT_EQ(batch.status, 200);
+    EXPECT_EQ(batch.json().value(QStringLiteral("accepted")).toInt(), 0);
+    EXPECT_EQ(batch.json().value(QStringLiteral("skipped")).toInt(), 1);
+    EXPECT_TRUE(batch.json()
+                    .value(QStringLiteral("skipped_reasons"))
+                    .toObject()
+                    .value(claim.value(QStringLiteral("id")).toString())
+                    .toString()
+                    .contains(s("принята")));
+}
+
+TEST_F(MoneyTest, SwitchingAPersonOffCarriesTheBalanceToADebt) {
+    const QJsonObject holder = personWithFree(1'000'00);
+    const QString id = holder.value(QStringLiteral("id")).toString();
+    const qint64 balance = balanceField(holder, "unconfirmed_balance");
+    const QString path = QStringLiteral("/api/v1/accountable/persons/") + id;
+    EXPECT_EQ(client->patchJson(path, {{QStringLiteral("is_active"), false}}, finance()).status, 422)
+        << "money on hand needs a basis";
+    const Reply off = client->patchJson(
+        path, {{QStringLiteral("is_active"), false}, {QStringLiteral("basis"), s("уволен")}}, finance());
+    ASSERT_EQ(off.status, 200) << off.body.toStdString();
+    EXPECT_EQ(off.json().value(QStringLiteral("carried_to_debt")).toInteger(), balance);
+    EXPECT_FALSE(off.json().value(QStringLiteral("is_active")).toBool());
+    EXPECT_EQ(balanceField(off.json(), "unconfirmed_balance"), 0);
+    EXPECT_EQ(balanceField(off.json(), "written_off"), balanceField(holder, "written_off") + balance);
+    EXPECT_TRUE(off.json().value(QStringLiteral("invariant_ok")).toBool());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT outstanding FROM debts WHERE employee_id = '%1' AND debt_type = "
+                                    "'accountable_balance'")
+                         .arg(holder.value(QStringLiteral("employee_id")).toString()))
+                  .toLongLong(),
+              balance);
+    EXPECT_FALSE(card(id).contains(QStringLiteral("carried_to_debt")));
+    EXPECT_EQ(issue(id, 100'00, finance()).status, 422) << "no issue to a switched-off person";
+    for (const QJsonValue& v : persons(finance())) {
+        EXPECT_NE(v.toObject().value(QStringLiteral("id")).toString(), id) << "he leaves the desk";
+    }
+}
+
+TEST_F(MoneyTest, AReturnAboveTheBalanceIsTakenWithAWarning) {
+    const QJsonObject holder = persons(finance()).at(3).toObject();
+    const QString id = holder.value(QStringLiteral("id")).toString();
+    const qint64 amount = std::max<qint64>(balanceField(holder, "unconfirmed_balance"), 0) + 2'500'00;
+    const Reply reply = client->postJson(QStringLiteral("/api/v1/accountable/returns"),
+                                         {{QStringLiteral("accountable_person_id"), id},
+                                          {QStringLiteral("amount"), amount},
+                                          {QStringLiteral("method"), QStringLiteral("cash")}},
+                                         finance());
+    ASSERT_EQ(reply.status, 201);
+    EXPECT_LT(reply.json().value(QStringLiteral("balance_after")).toInteger(), 0);
+    EXPECT_TRUE(reply.json().value(QStringLiteral("warning")).toString().contains(s("компания должна")));
+    EXPECT_TRUE(
+        card(id).value(QStringLiteral("balance")).toObject().value(QStringLiteral("company_owes")).toBool());
+}
+
+TEST_F(MoneyTest, TheReconciliationActIsAWorkbook) {
+    const Reply general = client->get(QStringLiteral("/api/v1/reports/accountable/export"), finance());
+    ASSERT_EQ(general.status, 200) << general.body.toStdString();
+    EXPECT_TRUE(general.header("Content-Type")
+                    .startsWith("application/vnd.openxmlformats-officedocument.spreadsheetml"));
+    const auto book = readXlsx(general.body);
+    ASSERT_TRUE(book);
+    const QJsonObject first = persons(finance()).at(0).toObject();
+    bool listed = false;
+    for (const XlsxCell& cell : book->sheets.at(0).cells) {
+        listed |= cell.value == first.value(QStringLiteral("employee_name")).toString();
+    }
+    EXPECT_TRUE(listed) << "every active person has a line";
+
+    const Reply act =
+        client->get(QStringLiteral("/api/v1/reports/accountable/export?accountable_person_id=") +
+                        first.value(QStringLiteral("id")).toString(),
+                    finance());
+    ASSERT_EQ(act.status, 200);
+    EXPECT_TRUE(act.header("Content-Disposition").contains("filename*=UTF-8''"));
+    const auto personal = readXlsx(act.body);
+    ASSERT_TRUE(personal);
+    EXPECT_EQ(personal->sheets.size(), 2);
+    EXPECT_EQ(
+        client
+            ->get(QStringLiteral("/api/v1/reports/accountable/export"), tokenOf(QStringLiteral("timekeeper")))
+            .status,
+        403);
+}
+
+} // namespace
+} // namespace demo::testing
