@@ -4,6 +4,7 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
 import { boundaryConfigs } from './eslint-boundaries.js';
+import { cyrillicHooksConfig } from './eslint-cyrillic-hooks.js';
 
 export default defineConfig(
   globalIgnores(['dist/', 'node_modules/']),
@@ -28,5 +29,6 @@ export default defineConfig(
     files: ['src/**/*.{ts,tsx}'],
     extends: [reactHooks.configs.flat['recommended-latest']],
   },
+  cyrillicHooksConfig(reactHooks),
   boundaryConfigs(),
 );

@@ -2,6 +2,9 @@ import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import type { createBrowserRouter } from 'react-router';
 import { RouterProvider } from 'react-router/dom';
 
+import { ПлашкаОбновления } from '@/layout/update-strip/update-strip';
+import { ToastArea } from '@/shared/ui/toasts/toast-area';
+
 type AppRouter = ReturnType<typeof createBrowserRouter>;
 
 interface RootProps {
@@ -18,10 +21,12 @@ interface RootProps {
 export function Root({ client, router }: RootProps) {
   return (
     <QueryClientProvider client={client}>
+      <ToastArea />
       <div className="app-column">
         <div className="app-column__content">
           <RouterProvider router={router} />
         </div>
+        <ПлашкаОбновления />
       </div>
     </QueryClientProvider>
   );
