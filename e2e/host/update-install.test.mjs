@@ -1,22 +1,22 @@
-// The self-update of the real desktop program, end to end: the installed program finds a newer version on
-// its HTTPS update address, downloads the package, checks its signature, swaps its own folder for the
-// package's content and restarts into it. The program under test is the update variant built by
-// scripts/build-update-variant (its update address, trusted authority and update key are the test's own);
-// TARVEL_UPDATE_VARIANT names that folder.
+// The self-update of the real desktop program, end to end: the installed 1.0.1 finds 1.0.2 on its HTTPS
+// update address, downloads the package, checks its signature and offers it on the update strip; "Обновить"
+// swaps the program's folder for the package's content and restarts into it. Both programs come from
+// scripts/build-update-variant (their update address, trusted authority and update key are the test's own);
+// TARVEL_UPDATE_VARIANT names that folder. Packages are made by scripts/pack-update, the release tooling's
+// packer.
 //
-// The "new version" in the package is a small launcher that records that it ran, with which arguments,
-// and then starts the same program again on another DevTools port. That shows all of it: the package's
-// files are what runs after the restart, the program comes up from the swapped folder, and what the page
-// stored before the restart is still there.
+// The restarted program inherits the DevTools port of the old one, which the old engine still holds while the
+// new one starts. So the package carries, next to the real 1.0.2 program, a launcher in the program's place
+// that records that it ran from the swapped folder and starts 1.0.2 on a port of its own.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:https';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync, chmodSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { connect } from './cdp.mjs';
-import { freshHome, startHost } from './host-window.mjs';
+import { freshHome, repoRoot, startHost } from './host-window.mjs';
 
 const variant = process.env.TARVEL_UPDATE_VARIANT;
 const bridgeReady = 'typeof window.tarvelHost === "object" && document.querySelector("#root") !== null';
@@ -33,7 +33,7 @@ function sh(command, args, options = {}) {
   return execFileSync(command, args, { encoding: 'utf8', ...options });
 }
 
-// Packs `files` (name → { text, mode }) into a release served at /app/, signed with the given key.
+// Packs `files` (name → { text | from, mode }) with the release packer and serves the release at /app/.
 function publishRelease({ version, files, secretKey, tamper = false }) {
   const stage = join(root, `stage-${version}`);
   mkdirSync(stage, { recursive: true });
@@ -42,39 +42,27 @@ function publishRelease({ version, files, secretKey, tamper = false }) {
     else writeFileSync(join(stage, name), text);
     chmodSync(join(stage, name), mode ?? 0o644);
   }
-  const packageName = `tarvel-${version}-linux-x86_64.tar.gz`;
-  const packagePath = join(root, packageName);
-  sh('tar', ['-czf', packagePath, '-C', stage, '.']);
-  sh('minisign', ['-S', '-s', secretKey, '-m', packagePath, '-x', `${packagePath}.minisig`, '-t', `tarvel ${version}`]);
-  let bytes = readFileSync(packagePath);
-  if (tamper) {
-    bytes = Buffer.concat([bytes, Buffer.from('tail added after signing')]);
-  }
   const port = readFileSync(join(variant, 'port'), 'utf8').trim();
-  served.set(`/app/${packageName}`, bytes);
-  served.set(
-    '/app/latest.json',
-    Buffer.from(
-      JSON.stringify({
-        version,
-        notes: `Версия ${version}`,
-        pub_date: new Date().toISOString(),
-        platforms: {
-          'linux-x86_64': {
-            url: `https://127.0.0.1:${port}/app/${packageName}`,
-            signature: readFileSync(`${packagePath}.minisig`).toString('base64'),
-          },
-        },
-      }),
-    ),
-  );
+  const out = join(root, `release-${version}`);
+  const packagePath = sh(join(repoRoot, 'scripts', 'pack-update'), [
+    '--version', version,
+    '--base-url', `https://127.0.0.1:${port}/app`,
+    '--secret-key', secretKey,
+    '--program-dir', stage,
+    '--notes', `Версия ${version}`,
+    '--out', out,
+  ]).trim();
+  let bytes = readFileSync(packagePath);
+  if (tamper) bytes = Buffer.concat([bytes, Buffer.from('tail added after signing')]);
+  served.set(`/app/${basename(packagePath)}`, bytes);
+  served.set('/app/latest.json', readFileSync(join(out, 'latest.json')));
 }
 
 // An installed copy of the 1.0.1 program in a folder of its own, as a person would have it.
 function installOldVersion(name) {
   const app = join(root, name);
   mkdirSync(app, { recursive: true });
-  copyFileSync(join(variant, 'build', 'bin', 'tarvel'), join(app, 'tarvel'));
+  copyFileSync(join(variant, '1.0.1', 'tarvel'), join(app, 'tarvel'));
   chmodSync(join(app, 'tarvel'), 0o755);
   writeFileSync(join(app, 'VERSION'), '1.0.1\n');
   return app;
@@ -143,7 +131,7 @@ after(async () => {
   server?.close();
 });
 
-test('a signed newer version is downloaded, installed over the program and started in its place', async () => {
+test('a signed newer version is offered on the strip, installed over the program and started in its place', async () => {
   const app = installOldVersion('app');
   const home = freshHome();
   const marker = join(root, 'relaunched.txt');
@@ -164,7 +152,7 @@ test('a signed newer version is downloaded, installed over the program and start
     secretKey: join(variant, 'keys', 'update.key'),
     files: {
       tarvel: { text: launcher, mode: 0o755 },
-      'tarvel-program': { from: join(variant, 'build', 'bin', 'tarvel'), mode: 0o755 },
+      'tarvel-program': { from: join(variant, '1.0.2', 'tarvel'), mode: 0o755 },
       VERSION: { text: '1.0.2\n' },
     },
   });
@@ -174,13 +162,16 @@ test('a signed newer version is downloaded, installed over the program and start
   await page.waitFor(bridgeReady);
   await page.evaluate("localStorage.setItem('tarvel.test-marker', 'before the update'); true");
 
-  const offer = await page.evaluate(invoke('updater|check'));
-  assert.equal(offer.ok, true, offer.e);
-  assert.equal(offer.v.version, '1.0.2');
-  assert.equal(offer.v.notes, 'Версия 1.0.2');
-  assert.deepEqual(await page.evaluate(invoke('updater|download')), { ok: true, v: null });
-  assert.deepEqual(await page.evaluate(invoke('updater|install')), { ok: true, v: null });
-  // Installed, not yet restarted: the folder is the package's, and nothing of the swap is left beside it.
+  // The strip's first round comes 30 s after the start: it checks, downloads, verifies, then offers.
+  assert.equal(await page.evaluate(invoke('app|version')).then((r) => r.v), '1.0.1');
+  await page.waitFor(`document.body.innerText.includes('Готова новая версия 1.0.2')`, 60000);
+  await page.evaluate(
+    `[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Обновить').click(); true`,
+  );
+  page.close();
+  const exited = await host.exited;
+  assert.equal(exited[0], 0, `the old program quit cleanly: ${host.stderr()}`);
+  // Installed: the folder is the package's, nothing of the swap is left beside it, no package kept.
   assert.equal(readFileSync(join(app, 'VERSION'), 'utf8'), '1.0.2\n');
   assert.deepEqual(
     readdirSync(root).filter((name) => name.startsWith('app.')),
@@ -188,12 +179,6 @@ test('a signed newer version is downloaded, installed over the program and start
     'no staging or previous folder is left next to the installed one',
   );
   assert.equal(sh('find', [home, '-name', '*.tar.gz']).trim(), '', 'the installed package is not kept');
-
-  const restart = await page.evaluate(invoke('process|restart'));
-  assert.deepEqual(restart, { ok: true, v: null });
-  page.close();
-  const exited = await host.exited;
-  assert.equal(exited[0], 0, `the old program quit cleanly: ${host.stderr()}`);
 
   const [folder, version] = (await waitForFile(marker, 15000)).split('\n');
   assert.equal(folder, app);
@@ -203,7 +188,7 @@ test('a signed newer version is downloaded, installed over the program and start
   const relaunched = await connect(relaunchPort);
   await relaunched.waitFor(bridgeReady);
   assert.equal(await relaunched.evaluate("localStorage.getItem('tarvel.test-marker')"), 'before the update');
-  assert.deepEqual(await relaunched.evaluate(invoke('это_десктоп')), { ok: true, v: true });
+  assert.deepEqual(await relaunched.evaluate(invoke('app|version')), { ok: true, v: '1.0.2' });
   relaunched.close();
 });
 
