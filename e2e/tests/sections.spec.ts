@@ -154,7 +154,9 @@ test.describe('sections of each demo role', () => {
       if (typeof role.start === 'string') await expect(page).toHaveURL(`${server.url}${role.start}`);
       else await expect(page).toHaveURL(role.start);
       await expect(heading(page)).toHaveText(role.startTitle);
-      await expect(page.getByText(account(server, role.login).displayName)).toBeVisible();
+      await expect(
+        page.getByRole('complementary').getByText(account(server, role.login).displayName),
+      ).toBeVisible();
 
       const links = rail(page).getByRole('link');
       await expect(links).toHaveText(role.sections.map(([title]) => title));

@@ -240,12 +240,12 @@ describe('the frame around the sections', () => {
 
 describe('the placeholder of a section not built yet', () => {
   it.each<{ path: string; person: Person; title: string; link: [string, string] | null }>([
-    { path: '/money/claims', person: FINANCE, title: 'Очередь приёмки', link: null },
+    { path: '/hiring/blacklist', person: FINANCE, title: 'Чёрный список', link: null },
     {
-      path: '/money/nope',
+      path: '/hiring/nope',
       person: FINANCE,
-      title: 'Такого экрана в разделе «Деньги» нет',
-      link: ['Открыть «Подотчёт»', '/money/accountable'],
+      title: 'Такого экрана в разделе «Найм» нет',
+      link: ['Открыть «Чёрный список»', '/hiring/blacklist'],
     },
     {
       path: '/payroll/timesheet',
@@ -259,8 +259,6 @@ describe('the placeholder of a section not built yet', () => {
       title: '«Долги» не входит в ваши права',
       link: ['Открыть «Сводка»', '/payroll/summary'],
     },
-    { path: '/people/type-none', person: TIMEKEEPER, title: 'Реестр людей', link: null },
-    { path: '/people/employees/r/e-7', person: GUARD, title: 'Реестр людей', link: null },
   ])('$path shows "$title"', async ({ path, person, title, link }) => {
     await signedInAt(path, person, { screens: SECTION_SCREENS });
     if (link === null) {

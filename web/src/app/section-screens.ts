@@ -37,7 +37,7 @@ export function fromModule<Name extends string>(
 const placeholder = fromModule(() => import('./section-placeholder'), 'SectionPlaceholder');
 
 export const SECTION_SCREENS: SectionScreens = {
-  money: placeholder,
+  money: fromModule(() => import('@/modules/money/money-section'), 'MoneySection'),
   people: placeholder,
   sites: placeholder,
   payroll: placeholder,

@@ -87,6 +87,18 @@ describe('PanelStack', () => {
     expect(panelTitles()).toEqual(['Выдача p-7']);
   });
 
+  it('closing gives the keyboard back to the button that opened the panel', async () => {
+    const user = userEvent.setup();
+    mount('/money/accountable');
+    const opener = screen.getByRole('button', { name: 'Оформить выдачу' });
+    opener.focus();
+    await user.keyboard('{Enter}');
+    expect(screen.getByRole('region', { name: 'Выдача p-7' }).contains(document.activeElement)).toBe(true);
+    await user.keyboard('{Escape}');
+    expect(panelTitles()).toEqual([]);
+    expect(document.activeElement).toBe(opener);
+  });
+
   it('a reload restores the stack: all drawn bottom first, only the top one with a close button', () => {
     mount('/money/accountable?p=test-issue:p-1,test-return:p-1,test-issue:p-2');
     expect(panelTitles()).toEqual(['Выдача p-1', 'Оформить возврат', 'Выдача p-2']);

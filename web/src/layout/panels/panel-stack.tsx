@@ -24,13 +24,33 @@ function Panel({ panel, depth, onClose }: PanelProps) {
   const def = panelDef(panel.view);
   const top = depth === 0;
 
+  // What had the keyboard when this panel took it: the button that opened it, as a rule.
+  const opener = useRef<HTMLElement | null>(null);
+
   // A panel that comes to the top takes the keyboard, so Tab goes through its form and not the list under it;
   // focus already inside it (the person clicked into it) stays where it is.
   useEffect(() => {
     if (!top) return;
     const element = root.current;
-    if (element !== null && !element.contains(document.activeElement)) element.focus({ preventScroll: true });
+    if (element === null || element.contains(document.activeElement)) return;
+    const active = document.activeElement;
+    if (opener.current === null && active instanceof HTMLElement && active !== document.body) {
+      opener.current = active;
+    }
+    element.focus({ preventScroll: true });
   }, [top]);
+
+  // Closing gives the keyboard back to what opened the panel, so a person who opened it with Enter and closed
+  // it with Esc goes on from the same button instead of from the top of the page. Only when focus was lost
+  // with the panel: a person who clicked elsewhere meanwhile keeps that place.
+  useEffect(
+    () => () => {
+      const back = opener.current;
+      const lost = document.activeElement === null || document.activeElement === document.body;
+      if (back !== null && lost && back.isConnected) back.focus({ preventScroll: true });
+    },
+    [],
+  );
 
   return (
     <section

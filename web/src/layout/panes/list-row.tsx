@@ -13,6 +13,11 @@ export interface ListRowProps {
   subtitle?: ReactNode;
   /** Sits at the right of the second line, so it never cuts the title. */
   badge?: ReactNode;
+  /**
+   * Further lines under the second one, for rows whose figures need them (the breakdown of a balance); only
+   * when they apply, so that an ordinary row keeps its two lines.
+   */
+  extra?: ReactNode;
   /** A check box for picking rows; it sits left of the link, outside it, so a click on it never opens the row. */
   select?: ReactNode;
   /** Show every row's check box (screens set it as soon as any row is ticked). */
@@ -29,6 +34,7 @@ export function ListRow({
   title,
   subtitle,
   badge,
+  extra,
   select,
   selectVisible = false,
 }: ListRowProps) {
@@ -49,6 +55,7 @@ export function ListRow({
             {badge !== undefined && <span className="list-row__badge">{badge}</span>}
           </span>
         )}
+        {extra}
       </Link>
     </div>
   );

@@ -3,7 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { formatRubles } from '@/shared/money/format';
 
-import { FLASH_MS, Metric } from './metric';
+import { MemoryRouter } from 'react-router';
+
+import { FLASH_MS, KpiTile, Metric, type KpiTileBody } from './metric';
 
 function systemMotion(reduce: boolean) {
   vi.stubGlobal(
@@ -73,5 +75,59 @@ describe('Metric', () => {
     rerender(balance(200));
     expect(figure().textContent).toBe(formatRubles(200));
     expect(flashing()).toBe(false);
+  });
+});
+
+describe('KpiTile', () => {
+  const cases: {
+    name: string;
+    body: KpiTileBody;
+    link: string | null;
+    shows: string[];
+    hides: string[];
+  }[] = [
+    {
+      name: 'a value links and shows its footnote',
+      body: { kind: 'value', figure: '12 000,00 ₽' },
+      link: '/money/accountable',
+      shows: ['12 000,00 ₽', 'у 3 человек', 'Подробно'],
+      hides: [],
+    },
+    {
+      name: 'a zero says why instead of the footnote',
+      body: { kind: 'zero', figure: '0,00 ₽', reason: 'выдач в периоде не было' },
+      link: '/money/accountable',
+      shows: ['0,00 ₽', 'выдач в периоде не было'],
+      hides: ['у 3 человек'],
+    },
+    {
+      name: 'an unknown figure names what is missing and never links',
+      body: {
+        kind: 'unknown',
+        reason: 'по посчитанным ведомостям',
+        expectedFrom: 'ведомости ещё не посчитаны',
+      },
+      link: null,
+      shows: ['по посчитанным ведомостям', 'ведомости ещё не посчитаны'],
+      hides: ['Подробно', '—', '0'],
+    },
+  ];
+
+  it.each(cases)('$name', ({ body, link, shows, hides }) => {
+    render(
+      <MemoryRouter>
+        <KpiTile
+          title="Неподтверждённый подотчёт"
+          body={body}
+          footnote="у 3 человек"
+          to="/money/accountable"
+        />
+      </MemoryRouter>,
+    );
+    const tile = screen.getByRole('group', { name: 'Неподтверждённый подотчёт' });
+    for (const text of shows) expect(tile.textContent).toContain(text);
+    for (const text of hides) expect(screen.queryByText(text)).toBeNull();
+    expect(screen.queryByRole('link')?.getAttribute('href') ?? null).toBe(link);
+    expect(tile.querySelector('.kpi-tile__figure--zero') !== null).toBe(body.kind === 'zero');
   });
 });

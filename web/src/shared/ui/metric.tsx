@@ -1,4 +1,6 @@
-import { useEffect, useState, type CSSProperties, type ReactNode } from 'react';
+import { ChevronRight } from 'lucide-react';
+import { useEffect, useId, useState, type CSSProperties, type ReactNode } from 'react';
+import { Link } from 'react-router';
 
 import { useReducedMotion } from './reduced-motion';
 import './metric.css';
@@ -94,6 +96,84 @@ export function MetricRow({ columns, children }: MetricRowProps) {
       <div className="metric-row__grid" style={{ '--metric-columns': columns } as CSSProperties}>
         {children}
       </div>
+    </div>
+  );
+}
+
+/**
+ * What an indicator tile shows in place of its number. Three states are kept apart because they mean different
+ * things: a value; a zero, which always says why it is zero; and an unknown figure, which says what it is
+ * computed from and what is still missing — never a dash, a zero or a spinner.
+ */
+export type KpiTileBody =
+  | { kind: 'value'; figure: string }
+  | { kind: 'zero'; figure: string; reason: string }
+  | { kind: 'unknown'; reason: string; expectedFrom: string };
+
+interface KpiTileProps {
+  title: string;
+  body: KpiTileBody;
+  /** What the figure counts; shown under a value. */
+  footnote?: string | null;
+  /** Where the tile leads. An unknown figure never links: there is nothing to look at yet. */
+  to?: string | null;
+}
+
+function KpiFigure({ figure, zero }: { figure: string; zero: boolean }) {
+  const { generation, flashing } = useFreshnessFlash(figure);
+  return (
+    <span
+      key={generation}
+      className={`kpi-tile__figure${zero ? ' kpi-tile__figure--zero' : ''}${flashing ? ' metric__figure--flash' : ''}`}
+    >
+      {figure}
+    </span>
+  );
+}
+
+/** One indicator of a summary: a bordered group named by its title, the whole tile a link when it has one. */
+export function KpiTile({ title, body, footnote = null, to = null }: KpiTileProps) {
+  const titleId = useId();
+  const link = to !== null && body.kind !== 'unknown' ? to : null;
+  const content = (
+    <>
+      <span className="kpi-tile__top">
+        <span id={titleId} className="kpi-tile__title">
+          {title}
+        </span>
+        {link !== null && (
+          <span className="kpi-tile__more">
+            Подробно
+            <ChevronRight aria-hidden="true" />
+          </span>
+        )}
+      </span>
+      {body.kind === 'unknown' ? (
+        <>
+          <span className="kpi-tile__reason kpi-tile__reason--unknown">{body.reason}</span>
+          <span className="kpi-tile__note">{body.expectedFrom}</span>
+        </>
+      ) : (
+        <>
+          <KpiFigure figure={body.figure} zero={body.kind === 'zero'} />
+          {body.kind === 'zero' ? (
+            <span className="kpi-tile__note">{body.reason}</span>
+          ) : (
+            footnote !== null && <span className="kpi-tile__note">{footnote}</span>
+          )}
+        </>
+      )}
+    </>
+  );
+  return (
+    <div className="kpi-tile" role="group" aria-labelledby={titleId} data-state={body.kind}>
+      {link === null ? (
+        <div className="kpi-tile__body">{content}</div>
+      ) : (
+        <Link to={link} className="kpi-tile__body kpi-tile__body--link">
+          {content}
+        </Link>
+      )}
     </div>
   );
 }

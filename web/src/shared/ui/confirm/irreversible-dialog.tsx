@@ -33,6 +33,11 @@ interface IrreversibleDialogProps {
   /** The act button while the request runs: "Увольняем…". */
   actingLabel: string;
   onAct: () => void;
+  /**
+   * Holds the act button back while the dialog's own input is not complete (a written basis shorter than the
+   * server takes). Never for a missing permission: that is answered in words.
+   */
+  actDisabled?: boolean;
   /** The dismiss button; "Отмена" unless told otherwise. */
   dismissLabel?: string;
   command: DialogCommandState;
@@ -57,6 +62,7 @@ export function IrreversibleDialog({
   actLabel,
   actingLabel,
   onAct,
+  actDisabled = false,
   dismissLabel = 'Отмена',
   command,
 }: IrreversibleDialogProps) {
@@ -79,6 +85,7 @@ export function IrreversibleDialog({
             type="button"
             className="irreversible-dialog__act"
             aria-busy={command.pending}
+            disabled={actDisabled}
             onClick={onAct}
           >
             {command.pending ? actingLabel : actLabel}

@@ -1,0 +1,56 @@
+import { usePanels } from '@/layout/panels/use-panels';
+import { reportAgeText, stateMetric, thresholdMetric } from '@/shared/accountable/card';
+import { MONEY_PANELS } from '@/shared/accountable/route';
+import type { PersonCardOut } from '@/shared/accountable/types';
+import { formatKopecks } from '@/shared/money/format';
+import { exportReconciliation } from '@/shared/reports/api';
+import { ExportButton } from '@/shared/reports/export-button';
+import { Metric, MetricRow } from '@/shared/ui/metric';
+
+/** What has passed through the person, and how the system treats him. */
+export function OverviewTab({ card }: { card: PersonCardOut }) {
+  const { openPanel } = usePanels();
+  const threshold = thresholdMetric(card.soft_limit);
+  const state = stateMetric(card.is_active);
+  return (
+    <div className="money-blocks">
+      <section className="money-block" aria-labelledby="money-block-through">
+        <div className="money-block__title-line">
+          <h3 id="money-block-through" className="money-block__title">
+            Что прошло через человека
+          </h3>
+          <ExportButton
+            что="акт сверки"
+            fetchFile={() => exportReconciliation({ accountable_person_id: card.id })}
+          />
+        </div>
+        <MetricRow columns={3}>
+          <Metric label="Оборот выдач" value={formatKopecks(card.balance.issued)} note="за всё время" />
+          <Metric label="Подтверждено чеками" value={formatKopecks(card.balance.confirmed)} />
+          <Metric label="Списано" value={formatKopecks(card.balance.written_off)} />
+        </MetricRow>
+      </section>
+      <section className="money-block" aria-labelledby="money-block-rules">
+        <div className="money-block__title-line">
+          <h3 id="money-block-rules" className="money-block__title">
+            Как система его ведёт
+          </h3>
+          <button
+            type="button"
+            className="form-button form-button--small"
+            onClick={() => {
+              openPanel({ view: MONEY_PANELS.personSettings, id: card.id });
+            }}
+          >
+            Настроить
+          </button>
+        </div>
+        <MetricRow columns={3}>
+          <Metric label="Порог подсветки" value={threshold.value} note={threshold.note} />
+          <Metric label="Давность отчёта" value={reportAgeText(card.oldest_unreported_days)} />
+          <Metric label="Состояние" value={state.value} tone={state.muted ? 'приглушённый' : 'обычный'} />
+        </MetricRow>
+      </section>
+    </div>
+  );
+}
