@@ -38,7 +38,7 @@ const placeholder = fromModule(() => import('./section-placeholder'), 'SectionPl
 
 export const SECTION_SCREENS: SectionScreens = {
   money: fromModule(() => import('@/modules/money/money-section'), 'MoneySection'),
-  people: placeholder,
+  people: fromModule(() => import('@/modules/people/people-section'), 'PeopleSection'),
   sites: placeholder,
   payroll: placeholder,
   cases: placeholder,
