@@ -57,7 +57,8 @@ const invoke = (name, args) =>
   `window.tarvelHost.invoke(${JSON.stringify(name)}, ${JSON.stringify(args ?? {})})`;
 const signInShown = 'document.querySelector("input[autocomplete=username]") !== null';
 const rowsShown = `(() => {
-  const rows = [...document.querySelectorAll('main li')].map((row) => row.textContent);
+  // Each desk row's person name, which the stored copy holds as it came from the server.
+  const rows = [...document.querySelectorAll('main li .person-row__name')].map((name) => name.textContent);
   return rows.length > 0 && document.querySelector('button[aria-label="Выйти"]') !== null ? rows : null;
 })()`;
 
@@ -128,11 +129,13 @@ test('signed in once, the program starts again signed in with the data on its fi
   // The engine runs scripts for new documents only with the page domain enabled.
   await page.send('Page.enable');
   await page.send('Network.enable');
-  await page.send('Network.setBlockedURLs', { urls: ['*/api/v1/employees*'] });
+  await page.send('Network.setBlockedURLs', { urls: ['*/api/v1/accountable*'] });
   await page.send('Page.addScriptToEvaluateOnNewDocument', {
     source: `new MutationObserver((changes, watch) => {
+      // The section's own code arrives a moment after the frame; its first drawn frame is the one that counts.
       if (document.querySelector('button[aria-label="Выйти"]') === null) return;
-      window.firstSignedInFrame = { rows: document.querySelectorAll('main li').length };
+      if (document.querySelector('main h1') === null) return;
+      window.firstSignedInFrame = { rows: document.querySelectorAll('main li .person-row__name').length };
       watch.disconnect();
     }).observe(document, { childList: true, subtree: true });`,
   });
