@@ -2,14 +2,7 @@
 // to show without asking again, repeats a failed read once, and keeps the previous answer on screen while the
 // next one loads.
 
-import {
-  hashKey,
-  keepPreviousData,
-  MutationCache,
-  QueryClient,
-  type Query,
-  type QueryKey,
-} from '@tanstack/react-query';
+import { keepPreviousData, MutationCache, QueryClient } from '@tanstack/react-query';
 
 /** Within 30 seconds an answer is shown without asking again, so switching views causes no burst of requests. */
 export const FRESH_FOR_MS = 30_000;
@@ -72,21 +65,5 @@ export function createQueryClient(): QueryClient {
   });
 }
 
-/** True when `prefix` is the first segments of `key`, segment by segment; records compare by their members. */
-export function keyStartsWith(key: QueryKey, prefix: QueryKey): boolean {
-  return (
-    prefix.length <= key.length &&
-    prefix.every((segment, index) => hashKey([segment]) === hashKey([key[index]]))
-  );
-}
-
-/**
- * Marks every entry under any of the prefixes stale after a command. Entries a screen shows are fetched again at
- * once, the others when next shown. Segment equality is exact: the library's own partial matching would also
- * treat a record segment as a prefix of any larger record, marking unrelated filtered lists.
- */
-export function invalidatePrefixes(client: QueryClient, prefixes: readonly QueryKey[]): Promise<void> {
-  return client.invalidateQueries({
-    predicate: (query: Query) => prefixes.some((prefix) => keyStartsWith(query.queryKey, prefix)),
-  });
-}
+// Prefix matching and invalidation live with the command helper, which every command goes through.
+export { invalidatePrefixes, keyStartsWith } from '@/shared/commands/invalidate';
