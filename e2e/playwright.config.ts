@@ -21,6 +21,9 @@ export default defineConfig({
   use: {
     baseURL: BASE_URL,
     locale: 'ru-RU',
+    // Screens are checked as they stand, not mid-animation: the interface ends its animations at once for a
+    // person who asked for less motion. A test about motion itself asks for it back.
+    reducedMotion: 'reduce',
     trace: 'retain-on-failure',
   },
   projects: [

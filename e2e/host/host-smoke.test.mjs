@@ -20,6 +20,16 @@ async function waitForWindow(title, timeoutMs = 10000) {
   throw new Error(`no window ${title} within ${timeoutMs} ms`);
 }
 
+// The first truthy value of a check repeated until it holds, or undefined after the time limit.
+async function eventually(check, timeoutMs = 15000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const value = check();
+    if (value || Date.now() > until) return value;
+    await sleep(100);
+  }
+}
+
 const START = 'tarvel://localhost/index.html';
 const bridgeReady = 'typeof window.tarvelHost === "object" && document.querySelector("#root") !== null';
 const invoke = (name, args) =>
@@ -116,7 +126,9 @@ test('the start page policy blocks injected script and allows no eval', async ()
     const s = document.createElement('script');
     s.textContent = 'window.__injected = 1';
     document.head.appendChild(s);
-    setTimeout(() => resolve('ran ' + window.__injected), 1000);
+    // An inline script that is allowed runs during appendChild, so this answers at once; a blocked one leaves
+    // the answer to the policy's event, however long the machine takes to send it.
+    if (window.__injected === 1) resolve('ran 1');
   })`);
   assert.equal(outcome, 'blocked script-src-elem');
 });
@@ -134,11 +146,13 @@ test('the window never leaves its own origin and no other origin reaches the bri
   await page.evaluate(
     `new Promise((resolve) => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(foreignUrl)}; f.onload = () => resolve(true); document.body.appendChild(f); })`,
   );
-  await sleep(300);
-  const frameContext = page.events
-    .filter((e) => e.method === 'Runtime.executionContextCreated')
-    .map((e) => e.params.context)
-    .find((c) => c.origin === foreignUrl.replace(/\/$/, ''));
+  // The frame's execution context is announced on the DevTools socket on its own time: wait for it.
+  const frameContext = await eventually(() =>
+    page.events
+      .filter((e) => e.method === 'Runtime.executionContextCreated')
+      .map((e) => e.params.context)
+      .find((c) => c.origin === foreignUrl.replace(/\/$/, '')),
+  );
   assert.ok(frameContext, 'the foreign frame loaded');
   const reach = await page.evaluate(
     'JSON.stringify({ host: typeof window.tarvelHost, qt: typeof qt, parentHost: (() => { try { return typeof parent.tarvelHost; } catch (e) { return e.name; } })() })',

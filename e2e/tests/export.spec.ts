@@ -1,4 +1,3 @@
-import AxeBuilder from "@axe-core/playwright";
 import { expect, test, type Page } from "@playwright/test";
 import {
   mkdtempSync,
@@ -12,6 +11,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
+import { seriousViolations } from "../support/axe";
 import { startDemoServer, type DemoServer } from "../support/demo-server";
 
 // The export button in a real browser against the demo server: the staffing workbook is built by the server,
@@ -148,20 +148,6 @@ async function servePage(page: Page, root: string): Promise<void> {
       body: readFileSync(file),
     });
   });
-}
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter(
-      (violation) =>
-        violation.impact === "serious" || violation.impact === "critical",
-    )
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(" ")),
-    }));
 }
 
 async function openAs(

@@ -1,6 +1,5 @@
 import { rmSync } from 'node:fs';
 
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
 
 import {
@@ -9,6 +8,7 @@ import {
   productionPolicy,
   serveFormsHarness,
 } from '../support/forms-harness';
+import { seriousViolations } from '../support/axe';
 
 // The shared form fields and screen states on their test page (e2e/harness). The form sends a real sign-in to
 // the demo server, whose refusal names the fields at fault.
@@ -51,17 +51,6 @@ function collectRequests(page: Page): string[] {
     urls.push(request.url());
   });
   return urls;
-}
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(' ')),
-    }));
 }
 
 const loginField = (page: Page) => page.getByRole('textbox', { name: 'Имя входа' });
@@ -142,6 +131,7 @@ test.describe('screen states', () => {
     page,
     baseURL,
   }) => {
+    await page.emulateMedia({ reducedMotion: 'no-preference' });
     const errors = collectConsoleErrors(page);
     const requests = collectRequests(page);
     await page.goto(`${HARNESS_PATH}?view=states`);
@@ -200,10 +190,7 @@ test.describe('screen states', () => {
       page,
     }) => {
       await page.goto(`${HARNESS_PATH}?view=states&theme=${theme}`);
-      await expect(picturePanel(page).locator('.empty-picture__stage')).toHaveAttribute(
-        'data-playing',
-        'true',
-      );
+      await expect(picturePanel(page).locator('svg[data-picture="деньги"]')).toBeVisible();
       expect(await seriousViolations(page)).toEqual([]);
 
       const opener = page.getByRole('button', { name: 'Уволить' });

@@ -1,24 +1,13 @@
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Locator, type Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 
 import { startDemoServer, type DemoServer } from '../support/demo-server';
+import { seriousViolations } from '../support/axe';
 
 // The money section against the demo server: the accountable desk, a person's card and the cash operations, as
 // the finance director and as a site senior (who may look but not issue) use them.
 
 const NBSP = '\u00a0';
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(' ')),
-    }));
-}
 
 /** Opens an address as a link would be opened: the gate asks for sign-in first, then leads to the address. */
 async function openSignedIn(page: Page, server: DemoServer, login: string, address: string) {

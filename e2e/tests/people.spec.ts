@@ -1,21 +1,10 @@
 // The people section in a browser against the demo server: the registry with its search, filters and export,
 // the employee card with its tabs, the dismissal of a person, and what a role without personal data sees.
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type APIRequestContext, type Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 
 import { startDemoServer, type DemoAccount, type DemoServer } from '../support/demo-server';
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(' ')),
-    }));
-}
+import { seriousViolations } from '../support/axe';
 
 function account(server: DemoServer, login: string): DemoAccount {
   const found = server.accounts.get(login);

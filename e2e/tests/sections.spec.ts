@@ -1,20 +1,9 @@
 // The seven sections against the demo server: each demo role signs in, lands on its start screen, and sees in
 // the rail exactly the sections its permissions open, each leading to that role's default view.
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
 
 import { startDemoServer, type DemoAccount, type DemoServer } from '../support/demo-server';
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(' ')),
-    }));
-}
+import { seriousViolations } from '../support/axe';
 
 function account(server: DemoServer, login: string): DemoAccount {
   const found = server.accounts.get(login);

@@ -1,7 +1,8 @@
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
+
+import { seriousViolations } from '../support/axe';
 
 // Some other web server answering with a page of its own: a router's admin page, a proxy's placeholder, another
 // program on the same machine. One lets the page read its answer (as permissive servers do), one does not, and
@@ -118,15 +119,6 @@ test.describe('server address panel', () => {
     await checkAndSave(page, String(baseURL));
     await expect(page.getByText('Адрес сохранён. Можно входить.')).toBeVisible();
 
-    const { violations } = await new AxeBuilder({ page }).analyze();
-    const serious = violations
-      .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-      .map((violation) => ({
-        rule: violation.id,
-        impact: violation.impact,
-        help: violation.help,
-        targets: violation.nodes.map((node) => node.target.join(' ')),
-      }));
-    expect(serious).toEqual([]);
+    expect(await seriousViolations(page)).toEqual([]);
   });
 });

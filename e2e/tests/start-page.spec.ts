@@ -1,5 +1,6 @@
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
+
+import { seriousViolations } from '../support/axe';
 
 // Console errors are collected from the first request on, so a script or style the security policy blocks
 // (which the browser reports only on the console) fails the test instead of silently missing.
@@ -66,15 +67,6 @@ test.describe('start page in a browser', () => {
     await page.goto('/');
     await expect(page.getByRole('button', { name: 'Войти' })).toBeVisible();
 
-    const { violations } = await new AxeBuilder({ page }).analyze();
-    const serious = violations
-      .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-      .map((violation) => ({
-        rule: violation.id,
-        impact: violation.impact,
-        help: violation.help,
-        targets: violation.nodes.map((node) => node.target.join(' ')),
-      }));
-    expect(serious).toEqual([]);
+    expect(await seriousViolations(page)).toEqual([]);
   });
 });

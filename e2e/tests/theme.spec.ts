@@ -1,5 +1,6 @@
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
+
+import { seriousViolations } from '../support/axe';
 
 // What the root element looked like at one moment of loading the page.
 interface RootState {
@@ -146,16 +147,7 @@ test.describe('colour theme', () => {
       await page.goto('/');
       await pageReady(page);
 
-      const serious = async () => {
-        const { violations } = await new AxeBuilder({ page }).analyze();
-        return violations
-          .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-          .map((violation) => ({
-            rule: violation.id,
-            help: violation.help,
-            targets: violation.nodes.map((node) => node.target.join(' ')),
-          }));
-      };
+      const serious = () => seriousViolations(page);
       expect(await serious()).toEqual([]);
 
       // The pop-up of the switch too, with its rows and the check mark.

@@ -1,5 +1,5 @@
-import AxeBuilder from "@axe-core/playwright";
 import { expect, test, type Page } from "@playwright/test";
+import { seriousViolations } from "../support/axe";
 
 // A browser has no updater, so the page is given a stand-in of the desktop window's bridge before its scripts
 // run: it answers that this is the window, that version 1.0.2 is offered, and that the download went through.
@@ -7,20 +7,6 @@ import { expect, test, type Page } from "@playwright/test";
 
 const OFFER =
   "Готова новая версия 1.0.2. Обновление займёт около полуминуты, программа откроется снова.";
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter(
-      (violation) =>
-        violation.impact === "serious" || violation.impact === "critical",
-    )
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(" ")),
-    }));
-}
 
 async function windowWithUpdate(page: Page) {
   await page.addInitScript(() => {
