@@ -42,6 +42,81 @@ describe('attachmentPath', () => {
   });
 });
 
+describe('attachment addresses behind a server address with a path', () => {
+  // A server behind a proxy at https://host.test/tarvel may give a file by its full public address, by a path
+  // that already carries the proxy's prefix, by a path of its own API, or by the inner name it knows itself by.
+  // Whichever it is, the file is asked for exactly once under the address in force.
+  const cases: { address: string; url: string; fetched: string }[] = [
+    {
+      address: 'https://host.test/tarvel',
+      url: 'https://host.test/tarvel/api/v1/files/7',
+      fetched: 'https://host.test/tarvel/api/v1/files/7',
+    },
+    {
+      address: 'https://host.test/tarvel/',
+      url: 'https://host.test/tarvel/api/v1/files/7?size=full',
+      fetched: 'https://host.test/tarvel/api/v1/files/7?size=full',
+    },
+    {
+      address: 'https://host.test/tarvel',
+      url: '/api/v1/files/7',
+      fetched: 'https://host.test/tarvel/api/v1/files/7',
+    },
+    {
+      address: 'https://host.test/tarvel/',
+      url: '/tarvel/api/v1/files/7/thumb',
+      fetched: 'https://host.test/tarvel/api/v1/files/7/thumb',
+    },
+    {
+      address: 'https://host.test/a/b',
+      url: 'http://10.0.0.3:8080/a/b/api/v1/files/7',
+      fetched: 'https://host.test/a/b/api/v1/files/7',
+    },
+    {
+      address: 'https://host.test/a/b',
+      url: 'http://10.0.0.3:8080/api/v1/files/7',
+      fetched: 'https://host.test/a/b/api/v1/files/7',
+    },
+    // An address whose own path is "/api": its API lives at /api/api/v1, and only a prefix followed by the
+    // API's path is the address's own.
+    {
+      address: 'https://host.test/api',
+      url: '/api/v1/files/7',
+      fetched: 'https://host.test/api/api/v1/files/7',
+    },
+    {
+      address: 'https://host.test/api',
+      url: 'https://host.test/api/api/v1/files/7',
+      fetched: 'https://host.test/api/api/v1/files/7',
+    },
+    {
+      address: 'https://host.test',
+      url: 'https://host.test/api/v1/files/7',
+      fetched: 'https://host.test/api/v1/files/7',
+    },
+    {
+      address: 'https://host.test/',
+      url: '/api/v1/files/7',
+      fetched: 'https://host.test/api/v1/files/7',
+    },
+  ];
+
+  it.each(cases)('$address and $url → $fetched', async ({ address, url, fetched }) => {
+    setServerAddress(address);
+    const asked: string[] = [];
+    server.use(
+      http.get('*', ({ request }) => {
+        asked.push(request.url);
+        return new HttpResponse(PNG, { headers: { 'Content-Type': 'image/png' } });
+      }),
+    );
+    render(<AttachmentImage url={url} alt="Чек" что="чек" />);
+
+    expect(await screen.findByRole('img', { name: 'Чек' })).toBeDefined();
+    expect(asked).toEqual([fetched]);
+  });
+});
+
 describe('AttachmentImage', () => {
   it('says that the address is missing instead of loading forever', () => {
     render(<AttachmentImage url={null} alt="Чек" что="чек" />);

@@ -3,20 +3,50 @@ import { useEffect, useState } from 'react';
 
 import { ApiError } from '@/shared/api/api-error';
 import { requestFile } from '@/shared/api/client';
+import { normalizeServerAddress, serverAddress } from '@/shared/api/server-address';
 import type { ErrorEnvelope } from '@/shared/api/wire';
 import { ErrorBlock } from '@/shared/ui/error-block';
 import { Skeleton } from '@/shared/ui/skeleton';
 
 import './forms.css';
 
+const ABSOLUTE_URL = /^[a-z][a-z\d+.-]*:\/\//i;
+// Every path of the server's own API begins here; it is what tells a proxy's prefix from the API's own path.
+const API_ROOT = '/api/';
+
+function pathAndQuery(url: string): string {
+  if (!ABSOLUTE_URL.test(url)) return url;
+  try {
+    const parsed = new URL(url);
+    return parsed.pathname + parsed.search;
+  } catch {
+    // Not an address at all: asked for as it came, the server's refusal then says what is wrong.
+    return url;
+  }
+}
+
+function pathOfAddress(address: string): string {
+  const normalized = normalizeServerAddress(address);
+  if (!ABSOLUTE_URL.test(normalized)) return '';
+  try {
+    return new URL(normalized).pathname.replace(/\/+$/, '');
+  } catch {
+    return '';
+  }
+}
+
 /**
- * The server gives files as full addresses, but the API client puts the server address in front of every path
- * itself (and the address in force may have changed since), so only the path and query are kept.
+ * What to hand to the API client for a file the server named. The client puts the address in force in front of
+ * every path itself (and that address may have changed since the record was written), so only the path and query
+ * of a full address are kept. Behind a proxy the address has a path of its own ("https://host/tarvel"), and a
+ * server that knows its public prefix names files with it ("/tarvel/api/v1/files/7"): that prefix is taken off
+ * here, or the client would ask for "https://host/tarvel/tarvel/api/…". Only a prefix followed by the API's own
+ * path counts, so a server whose address path is "/api" keeps the "/api/v1/…" it answered.
  */
-export function attachmentPath(url: string): string {
-  if (!/^[a-z][a-z\d+.-]*:\/\//i.test(url)) return url;
-  const parsed = new URL(url);
-  return parsed.pathname + parsed.search;
+export function attachmentPath(url: string, address: string = serverAddress()): string {
+  const path = pathAndQuery(url);
+  const prefix = pathOfAddress(address);
+  return prefix !== '' && path.startsWith(prefix + API_ROOT) ? path.slice(prefix.length) : path;
 }
 
 function capitalised(phrase: string): string {
