@@ -1,10 +1,21 @@
 #include "bridge_script.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace tarvel {
 
-QString bridgeScriptSource(const QString& trustedOrigin) {
+namespace {
+// A string as a JavaScript literal: the JSON text of a one-element array without its brackets, so quotes,
+// backslashes and line breaks in a build setting can never end the literal early.
+QString scriptString(const QString& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+} // namespace
+
+QString bridgeScriptSource(const QString& trustedOrigin, const QString& defaultServerAddress) {
     QFile client(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!client.open(QIODevice::ReadOnly)) {
         return {};
@@ -15,6 +26,9 @@ QString bridgeScriptSource(const QString& trustedOrigin) {
     return QStringLiteral(R"JS((function () {
   'use strict';
   if (window.top !== window || location.origin !== %1) return;
+  Object.defineProperty(window, 'tarvelBuild', {
+    value: Object.freeze({ defaultServerAddress: %3 }), writable: false, configurable: false
+  });
   if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
 %2
   var pending = new Map();
@@ -46,7 +60,7 @@ QString bridgeScriptSource(const QString& trustedOrigin) {
   Object.defineProperty(window, 'tarvelHost', { value: api, writable: false, configurable: false });
 })();
 )JS")
-        .arg(QStringLiteral("'%1'").arg(trustedOrigin), channelClient);
+        .arg(QStringLiteral("'%1'").arg(trustedOrigin), channelClient, scriptString(defaultServerAddress));
 }
 
 } // namespace tarvel

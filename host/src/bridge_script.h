@@ -3,6 +3,7 @@
 
 namespace tarvel {
 // The script injected into the page before its own scripts: it connects to the host over the web channel
-// and exposes window.tarvelHost.invoke(name, args) → Promise. Empty when Qt's channel client is missing.
-QString bridgeScriptSource(const QString& trustedOrigin);
+// and exposes window.tarvelHost.invoke(name, args) → Promise, and lends the page what the window was built
+// with as window.tarvelBuild (the default server address). Empty when Qt's channel client is missing.
+QString bridgeScriptSource(const QString& trustedOrigin, const QString& defaultServerAddress);
 } // namespace tarvel

@@ -192,7 +192,8 @@ int main(int argc, char* argv[]) {
     }
     const QString bridgeScript =
         tarvel::bridgeScriptSource(tarvel::startAddress(tarvel::config::kDevelopmentBuild).adjusted(
-            QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::StripTrailingSlash));
+            QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::StripTrailingSlash),
+            QString::fromUtf8(tarvel::config::kDefaultServerAddress));
     if (bridgeScript.isEmpty()) {
         failStart(QStringLiteral("не удалось запустить окно приложения «Тарвел»: нет клиента канала связи"));
     }

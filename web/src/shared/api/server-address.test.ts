@@ -16,6 +16,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   vi.unstubAllEnvs();
+  vi.unstubAllGlobals();
 });
 
 describe('normalizeServerAddress', () => {
@@ -109,7 +110,7 @@ describe('the address in force', () => {
 
   it.each(cases)('$name', async ({ stored, buildDefault, production, protocol, address, custom }) => {
     if (stored !== null) localStorage.setItem(SERVER_ADDRESS_STORAGE_KEY, stored);
-    vi.stubEnv('VITE_TARVEL_DEFAULT_SERVER_ADDRESS', buildDefault ?? '');
+    vi.stubGlobal('tarvelBuild', { defaultServerAddress: buildDefault ?? '' });
     vi.stubEnv('PROD', production);
     vi.stubEnv('DEV', !production);
     if (protocol !== undefined) vi.stubGlobal('location', { protocol, origin: `${protocol}//localhost` });
@@ -122,7 +123,7 @@ describe('the address in force', () => {
 
 describe('setServerAddress', () => {
   it('stores the normalised form; spaces only remove it and the build default is in force again', async () => {
-    vi.stubEnv('VITE_TARVEL_DEFAULT_SERVER_ADDRESS', 'https://trial.example.ru');
+    vi.stubGlobal('tarvelBuild', { defaultServerAddress: 'https://trial.example.ru' });
     const { serverAddress, serverAddressIsCustom, setServerAddress } = await freshModule();
 
     setServerAddress(' 192.168.1.10:8000/ ');

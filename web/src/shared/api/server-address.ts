@@ -3,9 +3,13 @@
 // Every request reads it afresh, so a new address takes effect on the next request without a restart.
 
 declare global {
-  interface ImportMetaEnv {
-    /** An address the build was made for; empty or absent means none. */
-    readonly VITE_TARVEL_DEFAULT_SERVER_ADDRESS?: string;
+  interface Window {
+    /**
+     * What the desktop window was built with, set before any page script runs. Its address is the one build
+     * setting of a release made for one organisation (the window's TARVEL_DEFAULT_SERVER_ADDRESS); empty means
+     * none. Absent in an ordinary browser.
+     */
+    readonly tarvelBuild?: { readonly defaultServerAddress?: unknown };
   }
 }
 
@@ -43,7 +47,7 @@ function storedAddress(): string {
 }
 
 function buildDefaultAddress(): string {
-  const configured = import.meta.env.VITE_TARVEL_DEFAULT_SERVER_ADDRESS;
+  const configured = window.tarvelBuild?.defaultServerAddress;
   return typeof configured === 'string' ? normalizeServerAddress(configured) : '';
 }
 
