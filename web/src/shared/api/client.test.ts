@@ -226,6 +226,68 @@ describe('request: what comes back', () => {
   });
 });
 
+describe('request: an envelope is checked on arrival', () => {
+  // Screens put `hint` and `next_action` on screen as text and forms read `fields` as messages: a member of
+  // another shape would break the screen that shows the refusal. Such a member is dropped; the rest of the
+  // envelope, members the type does not name included, arrives as sent.
+  const REFUSAL = { code: 'validation_failed', message: 'Проверьте поля' };
+  const cases: { name: string; sent: Record<string, unknown>; arrives: Record<string, unknown> }[] = [
+    {
+      name: 'a hint that is a number',
+      sent: { ...REFUSAL, hint: 42, next_action: 'исправьте сумму' },
+      arrives: { ...REFUSAL, next_action: 'исправьте сумму' },
+    },
+    {
+      name: 'a hint that is a list',
+      sent: { ...REFUSAL, hint: ['остаток', 'лимит'] },
+      arrives: REFUSAL,
+    },
+    {
+      name: 'a next step that is an object',
+      sent: { ...REFUSAL, hint: 'остаток 500,00', next_action: { text: 'повторите' } },
+      arrives: { ...REFUSAL, hint: 'остаток 500,00' },
+    },
+    {
+      name: 'a hint and a next step that are null',
+      sent: { ...REFUSAL, hint: null, next_action: null, request_id: 'r-1' },
+      arrives: { ...REFUSAL, request_id: 'r-1' },
+    },
+    {
+      name: 'fields that are a list of names',
+      sent: { ...REFUSAL, fields: ['amount', 'note'] },
+      arrives: REFUSAL,
+    },
+    {
+      name: 'fields that are a text',
+      sent: { ...REFUSAL, fields: 'amount' },
+      arrives: REFUSAL,
+    },
+    {
+      name: 'fields whose messages are not all texts',
+      sent: { ...REFUSAL, fields: { amount: 'больше остатка', note: 5, date: { day: 'пусто' } } },
+      arrives: { ...REFUSAL, fields: { amount: 'больше остатка' } },
+    },
+    {
+      name: 'fields without a single text message',
+      sent: { ...REFUSAL, fields: { amount: null, note: ['пусто'] } },
+      arrives: REFUSAL,
+    },
+    {
+      name: 'details that are not a record',
+      sent: { ...REFUSAL, details: 'r-1' },
+      arrives: REFUSAL,
+    },
+  ];
+
+  it.each(cases)('$name: the malformed member is dropped', async ({ sent, arrives }) => {
+    server.use(http.post(`${SERVER}/api/v1/thing`, () => HttpResponse.json(sent, { status: 422 })));
+    const error = await apiFailureOf(request('/api/v1/thing', { body: {} }));
+
+    expect(error.status).toBe(422);
+    expect(error.envelope).toEqual(arrives);
+  });
+});
+
 describe('request: cancellation', () => {
   beforeEach(() => {
     server.use(

@@ -6,7 +6,7 @@ import { ApiError } from './api-error';
 import { fileNameFromContentDisposition } from './content-disposition';
 import { serverAddress } from './server-address';
 import {
-  isErrorEnvelope,
+  envelopeOf,
   NETWORK_ENVELOPE,
   syntheticEnvelope,
   unreadableAnswerEnvelope,
@@ -148,7 +148,7 @@ async function failure(response: Response, signal: AbortSignal | undefined): Pro
   let envelope: ErrorEnvelope;
   try {
     const parsed: unknown = JSON.parse(await response.text());
-    envelope = isErrorEnvelope(parsed) ? parsed : syntheticEnvelope(response.status);
+    envelope = envelopeOf(parsed) ?? syntheticEnvelope(response.status);
   } catch (error) {
     rethrowCancellation(error, signal);
     envelope = syntheticEnvelope(response.status);

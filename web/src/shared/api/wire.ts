@@ -4,7 +4,8 @@
 /**
  * The one shape of every failure, whether the server wrote it or the client made it up because no usable answer
  * came. Screens show `message`, then `hint` and `next_action`; forms mark the inputs named in `fields`. An
- * envelope from the server is kept with all its members, including ones this type does not name.
+ * envelope from the server is kept with all its members, including ones this type does not name, except an
+ * optional member of the wrong shape (see {@link envelopeOf}).
  */
 export interface ErrorEnvelope {
   code: string;
@@ -52,9 +53,32 @@ function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
-/** Only `code` and `message` are required to trust a body as an envelope; everything else rides along as sent. */
-export function isErrorEnvelope(value: unknown): value is ErrorEnvelope {
-  return isRecord(value) && typeof value.code === 'string' && typeof value.message === 'string';
+/** The field messages that are texts; null when none is, so that a form never reads a number as a message. */
+function fieldMessages(value: unknown): Record<string, string> | null {
+  if (!isRecord(value)) return null;
+  const messages = Object.entries(value).filter(
+    (entry): entry is [string, string] => typeof entry[1] === 'string',
+  );
+  return messages.length === 0 ? null : Object.fromEntries(messages);
+}
+
+/**
+ * A failure body as an envelope, or null when it is none. Only `code` and `message` are required to trust a body
+ * as an envelope; the optional members are checked here, on arrival, because screens put `hint` and
+ * `next_action` on screen as text and forms read `fields` as messages, and a member of another shape (a number,
+ * a list, an object) would break the very screen that should explain the refusal. Such a member is dropped;
+ * everything else, members this type does not name included, rides along as sent.
+ */
+export function envelopeOf(value: unknown): ErrorEnvelope | null {
+  if (!isRecord(value) || typeof value.code !== 'string' || typeof value.message !== 'string') return null;
+  const { hint, next_action, fields, details, ...rest } = value;
+  const envelope: ErrorEnvelope = { ...rest, code: value.code, message: value.message };
+  if (typeof hint === 'string') envelope.hint = hint;
+  if (typeof next_action === 'string') envelope.next_action = next_action;
+  const messages = fieldMessages(fields);
+  if (messages !== null) envelope.fields = messages;
+  if (isRecord(details)) envelope.details = details;
+  return envelope;
 }
 
 declare const kopecksBrand: unique symbol;
