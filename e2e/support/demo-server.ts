@@ -23,6 +23,13 @@ export interface DemoServer {
   /** "http://127.0.0.1:PORT", without a trailing slash. */
   url: string;
   accounts: Map<string, DemoAccount>;
+  /**
+   * Suspends the server process (SIGSTOP): connections are still accepted by the system, but nothing answers,
+   * as with a server that hangs.
+   */
+  freeze(): void;
+  /** Lets a frozen server go on (SIGCONT). */
+  thaw(): void;
   stop(): Promise<void>;
 }
 
@@ -73,11 +80,22 @@ export async function startDemoServer(options: { accessTtlSeconds?: number } = {
     });
   });
 
+  const running = () => child.exitCode === null && child.signalCode === null;
   return {
     url,
     accounts: readAccounts(data),
+    freeze() {
+      if (running()) child.kill('SIGSTOP');
+    },
+    thaw() {
+      if (running()) child.kill('SIGCONT');
+    },
     async stop() {
-      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      if (running()) {
+        // A frozen process would keep the termination pending until it runs again.
+        child.kill('SIGCONT');
+        child.kill('SIGTERM');
+      }
       await exited;
     },
   };

@@ -1,18 +1,7 @@
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page, type Response } from '@playwright/test';
 
+import { seriousViolations } from '../support/axe';
 import { startDemoServer, type DemoAccount, type DemoServer } from '../support/demo-server';
-
-async function seriousViolations(page: Page) {
-  const { violations } = await new AxeBuilder({ page }).analyze();
-  return violations
-    .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-    .map((violation) => ({
-      rule: violation.id,
-      help: violation.help,
-      targets: violation.nodes.map((node) => node.target.join(' ')),
-    }));
-}
 
 function account(server: DemoServer, login: string): DemoAccount {
   const found = server.accounts.get(login);
@@ -155,6 +144,59 @@ test('with a token life of a few seconds, the session renews by itself while the
     });
     expect(me.status()).toBe(200);
   } finally {
+    await server.stop();
+  }
+});
+
+const LOGOUT_PATH = '/api/v1/auth/logout';
+const pathOf = (url: string) => new URL(url).pathname;
+
+test('a server that hangs cannot hold a sign-out: the sign-in screen, and nothing of the session is left', async ({
+  page,
+}) => {
+  const server = await startDemoServer();
+  try {
+    const finance = account(server, 'finance');
+    let renewalToken = '';
+    page.on('response', (response: Response) => {
+      if (pathOf(response.url()) !== '/api/v1/auth/login') return;
+      void response.json().then(
+        (body: unknown) => {
+          if (typeof body === 'object' && body !== null && 'refresh_token' in body) {
+            renewalToken = String(body.refresh_token);
+          }
+        },
+        () => undefined,
+      );
+    });
+
+    await page.goto(`${server.url}/login`);
+    await fillAndSubmit(page, finance.login, finance.phrase);
+    await expect(rail(page)).toBeVisible();
+    // The person's answers are on disk and the token is known, so their absence below means something.
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('tarvel.query-cache') !== null))
+      .toBe(true);
+    await expect.poll(() => renewalToken).not.toBe('');
+
+    server.freeze();
+    const givenUp = page.waitForEvent('requestfailed', (request) => pathOf(request.url()) === LOGOUT_PATH);
+    await signOutButton(page).click();
+
+    await expect(page.getByRole('button', { name: 'Войти' })).toBeVisible({ timeout: 6_000 });
+    await expect(page).toHaveURL(`${server.url}/login`);
+    // The request to the hanging server is given up by the client's own limit.
+    await givenUp;
+    const storage = await page.evaluate(() => ({
+      local: Object.fromEntries(Object.entries(localStorage)),
+      session: Object.fromEntries(Object.entries(sessionStorage)),
+    }));
+    expect(Object.keys(storage.local)).not.toContain('tarvel.query-cache');
+    expect(Object.keys(storage.local)).not.toContain('tarvel.auth.refresh');
+    expect(JSON.stringify(storage)).not.toContain(renewalToken);
+    expect(await seriousViolations(page)).toEqual([]);
+  } finally {
+    server.thaw();
     await server.stop();
   }
 });

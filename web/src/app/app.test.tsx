@@ -218,6 +218,35 @@ describe('the cache across people', () => {
     expect(await screen.findByText('Ткаченко Екатерина')).toBeDefined();
   });
 
+  it('a server that never answers the sign-out: sign-in screen, no stored copy and no token while it is asked', async () => {
+    const host = fakeHost();
+    const page = await startPage('/login', host);
+    await page.restored;
+    await signInOnScreen(page, 'finance');
+    await screen.findByText('Жуков Дмитрий');
+    await vi.waitFor(() => {
+      expect(storedCopyHolds('Жуков Дмитрий')).toBe(true);
+      expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
+    });
+    let asked = false;
+    network.use(
+      http.post(`${TEST_SERVER}/api/v1/auth/logout`, () => {
+        asked = true;
+        return new Promise<never>(() => undefined);
+      }),
+    );
+
+    await page.user.click(screen.getByRole('button', { name: 'Выйти' }));
+
+    await screen.findByRole('button', { name: 'Войти' });
+    await vi.waitFor(() => {
+      expect(asked).toBe(true);
+    });
+    expect(localStorage.getItem('tarvel.query-cache')).toBeNull();
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(false);
+    expect(page.cache.client.getQueryCache().getAll()).toEqual([]);
+  });
+
   it('A’s session expires overnight and A signs in again: A’s rows are on the first frame', async () => {
     const page = await startPage('/login');
     await page.restored;

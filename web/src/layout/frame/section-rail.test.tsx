@@ -3,20 +3,23 @@ import { userEvent } from '@testing-library/user-event';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { userPayload } from '@/shared/auth/fake-auth-server';
 import type * as session from '@/shared/auth/session';
-import { logout } from '@/shared/auth/session';
+import { getSession, logout } from '@/shared/auth/session';
 
 import { SectionRail } from './section-rail';
 
-vi.mock('@/shared/auth/session', async (original) => ({
-  ...(await original<typeof session>()),
-  logout: vi.fn(),
-}));
+vi.mock('@/shared/auth/session', async (original) => {
+  const real = await original<typeof session>();
+  return { ...real, logout: vi.fn(), getSession: vi.fn(real.getSession) };
+});
 
 const signOut = vi.mocked(logout);
 
 beforeEach(() => {
   signOut.mockReset();
+  // Back to the real session, which nobody signed in to.
+  vi.mocked(getSession).mockReset();
 });
 
 const PAYROLL_PEOPLE = ['core.employee.view', 'core.timesheet.view', 'core.dashboard.view'];
@@ -102,6 +105,33 @@ describe('signing out from the rail', () => {
     expect(await screen.findByText('Экран входа')).toBeDefined();
     expect(router.state.location.pathname).toBe('/login');
     expect(router.state.historyAction).toBe('REPLACE');
+  });
+
+  it('a person who signed in while the server was still being told is not sent back to sign in', async () => {
+    let finish: () => void = () => undefined;
+    signOut.mockImplementation(
+      () =>
+        new Promise<void>((resolve) => {
+          finish = resolve;
+        }),
+    );
+    const router = railAt('/money/accountable');
+    await userEvent.click(screen.getByRole('button', { name: 'Выйти' }));
+
+    // The local sign-out is over at once; the next person signs in and lands on their own screen while the
+    // previous person's sign-out still waits for the server.
+    vi.mocked(getSession).mockReturnValue({
+      ...getSession(),
+      status: 'authenticated',
+      user: userPayload({ id: 'user-b' }),
+    });
+    await act(() => router.navigate('/payroll/timesheet'));
+    await act(async () => {
+      finish();
+      await Promise.resolve();
+    });
+
+    expect(router.state.location.pathname).toBe('/payroll/timesheet');
   });
 
   it('a failing sign-out still ends on "/login"', async () => {

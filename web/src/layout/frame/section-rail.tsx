@@ -3,7 +3,7 @@ import { useRef, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
 
 import { ЗНАЧКИ_РАЗДЕЛОВ } from '@/app/значки-разделов';
-import { logout } from '@/shared/auth/session';
+import { getSession, logout } from '@/shared/auth/session';
 import { defaultViewFor, visibleSections } from '@/shared/rbac/permissions';
 import { buildPath } from '@/shared/routing/paths';
 import { ThemeSwitch } from '@/shared/theme/theme-switch';
@@ -63,10 +63,11 @@ function useSignOut() {
       // The local sign-out completes without the server; there is nothing more to do about its failure here.
     } finally {
       // Whatever the server said, the person asked to leave: the sign-in screen, with no way Back into the
-      // screen they left.
+      // screen they left. The session was gone before the server was asked, so the next person may already
+      // have signed in while the server kept us waiting; they stay where they are.
       running.current = false;
       setLeaving(false);
-      void navigate('/login', { replace: true });
+      if (getSession().status !== 'authenticated') void navigate('/login', { replace: true });
     }
   }
 

@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { fakeAuthServer, TEST_SERVER, userPayload, type FakeAuthServer } from './fake-auth-server';
 import { fakeHost, type FakeHost } from './fake-host';
 import { RENEWAL_ENTRY } from './renewal-store';
-import { proactiveRenewalDelay } from './session';
+import { proactiveRenewalDelay, SIGN_OUT_NOTICE_LIMIT_MS } from './session';
 
 const network = setupServer();
 const OTHER_SERVER = 'http://other.test';
@@ -253,7 +253,8 @@ describe('sign-out', () => {
 
     await page.session.logout();
 
-    expect(server.logouts).toEqual([{ refreshToken: 'renewal-1', authorization: 'Bearer access-1' }]);
+    // By the renewal token alone: the access token was forgotten before the server was told.
+    expect(server.logouts).toEqual([{ refreshToken: 'renewal-1', authorization: null }]);
     expect(host.entries.has(RENEWAL_ENTRY)).toBe(false);
     expect(page.session.getSession()).toMatchObject({
       status: 'anonymous',
@@ -266,6 +267,53 @@ describe('sign-out', () => {
     expect(page.forgotten).toHaveBeenCalledTimes(1);
     await vi.advanceTimersByTimeAsync(24 * 3600 * 1000);
     expect(server.renewals).toEqual([]);
+  });
+
+  it('a server that never answers: everything local is gone before the request settles, and the limit ends it', async () => {
+    const host = fakeHost();
+    const page = await signedIn(host);
+    await vi.waitFor(() => {
+      expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
+    });
+    page.forgotten.mockClear();
+    // What this computer still held at the moment the server was told.
+    const heldWhenTold: { token: boolean; forgotten: number; status: string }[] = [];
+    let told: () => void = () => undefined;
+    const serverTold = new Promise<void>((resolve) => {
+      told = resolve;
+    });
+    network.use(
+      http.post(`${TEST_SERVER}/api/v1/auth/logout`, async ({ request }) => {
+        heldWhenTold.push({
+          token: host.entries.has(RENEWAL_ENTRY),
+          forgotten: page.forgotten.mock.calls.length,
+          status: page.session.getSession().status,
+        });
+        server.logouts.push({
+          refreshToken: String(((await request.json()) as { refresh_token?: unknown }).refresh_token),
+          authorization: request.headers.get('Authorization'),
+        });
+        told();
+        return new Promise<never>(() => undefined);
+      }),
+    );
+
+    let ended = false;
+    const signOut = page.session.logout().then(() => {
+      ended = true;
+    });
+    // Waited for without moving the clock, so the limit below is counted from the moment the server was asked.
+    await serverTold;
+
+    expect(heldWhenTold).toEqual([{ token: false, forgotten: 1, status: 'anonymous' }]);
+    expect(server.logouts.map((seen) => seen.refreshToken)).toEqual(['renewal-1']);
+    expect(await page.store.readRenewal()).toBeNull();
+    await vi.advanceTimersByTimeAsync(SIGN_OUT_NOTICE_LIMIT_MS - 1);
+    expect(ended).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    await signOut;
+    expect(ended).toBe(true);
+    expect(page.session.getSession().status).toBe('anonymous');
   });
 
   it('completes without a server', async () => {

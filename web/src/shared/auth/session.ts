@@ -41,6 +41,8 @@ export const LAST_USER_STORAGE_KEY = 'tarvel.auth.last-user';
 export const RENEWAL_LEAD_MS = 60_000;
 /** Never sooner: a server that issues tokens shorter than a minute must not be flooded with renewals. */
 export const RENEWAL_FLOOR_MS = 5_000;
+/** How long a sign-out waits for the server's acknowledgement; the person's data is gone before it starts. */
+export const SIGN_OUT_NOTICE_LIMIT_MS = 5_000;
 /** Never later: a browser timer overflows past 2^31 − 1 ms and fires at once, which would renew in a loop. */
 export const RENEWAL_CEILING_MS = 24 * 60 * 60 * 1000;
 
@@ -264,19 +266,43 @@ export function logout(): Promise<void> {
 async function signOut(): Promise<void> {
   cancelRenewalTimer();
   epoch += 1;
-  const stored = await readRenewal();
-  // Told only to the server that issued the token; another server in force must never receive it.
-  if (stored !== null && stored.address === serverAddress()) {
-    try {
-      await request('/api/v1/auth/logout', { body: { refresh_token: stored.token }, retryOn401: false });
-    } catch {
-      // The server lets the token expire by itself.
-    }
-  }
-  await dropRenewal();
+  // Everything of this person leaves the computer before the server is asked anything: a server that hangs
+  // must not keep the renewal token in the credential store, nor the previous person's names and balances on
+  // disk with a trustworthy-looking time mark, for whoever sits down next.
   becomeAnonymous();
-  // The next person at this computer must not see the previous one's data with a trustworthy-looking time mark.
-  await forgetCachedData();
+  // Read before the deletion, which the store carries out after it.
+  const stored = readRenewal();
+  await Promise.all([dropRenewal(), forgetCachedData()]);
+  const token = await stored;
+  // Told only to the server that issued the token; another server in force must never receive it.
+  if (token !== null && token.address === serverAddress()) await tellServerSignedOut(token.token);
+}
+
+// The server learns of the sign-out by the renewal token alone: the access token is already forgotten. Whatever
+// it answers, or if it does not answer in time, the sign-out is complete; the server lets the token expire.
+async function tellServerSignedOut(renewalToken: string): Promise<void> {
+  const abort = new AbortController();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const limit = new Promise<void>((resolve) => {
+    timer = setTimeout(() => {
+      abort.abort();
+      resolve();
+    }, SIGN_OUT_NOTICE_LIMIT_MS);
+  });
+  const notice = request('/api/v1/auth/logout', {
+    body: { refresh_token: renewalToken },
+    auth: false,
+    retryOn401: false,
+    signal: abort.signal,
+  }).then(
+    () => undefined,
+    () => undefined,
+  );
+  try {
+    await Promise.race([notice, limit]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 /**
