@@ -316,6 +316,43 @@ describe('sign-out', () => {
     expect(page.session.getSession().status).toBe('anonymous');
   });
 
+  it('the next person signing in while the server is still being told has a session that renews', async () => {
+    const page = await signedIn();
+    network.use(http.post(`${TEST_SERVER}/api/v1/auth/logout`, () => new Promise<never>(() => undefined)));
+    const signOut = page.session.logout();
+    await vi.waitFor(() => {
+      expect(page.session.getSession().status).toBe('anonymous');
+    });
+
+    await page.session.login('other', PHRASE);
+
+    expect(await page.session.refreshSession()).toBe(true);
+    expect(page.session.getSession()).toMatchObject({ status: 'authenticated', user: { id: 'user-b' } });
+    await vi.advanceTimersByTimeAsync(SIGN_OUT_NOTICE_LIMIT_MS);
+    await signOut;
+    expect(page.session.getSession()).toMatchObject({ status: 'authenticated', user: { id: 'user-b' } });
+  });
+
+  it('the next person’s sign-out while the previous one still waits for the server is a sign-out of its own', async () => {
+    const page = await signedIn();
+    network.use(http.post(`${TEST_SERVER}/api/v1/auth/logout`, () => new Promise<never>(() => undefined)));
+    const first = page.session.logout();
+    await vi.waitFor(() => {
+      expect(page.session.getSession().status).toBe('anonymous');
+    });
+    await page.session.login('other', PHRASE);
+
+    const second = page.session.logout();
+
+    expect(second).not.toBe(first);
+    await vi.waitFor(() => {
+      expect(page.session.getSession().status).toBe('anonymous');
+    });
+    expect(await page.store.readRenewal()).toBeNull();
+    await vi.advanceTimersByTimeAsync(SIGN_OUT_NOTICE_LIMIT_MS);
+    await Promise.all([first, second]);
+  });
+
   it('completes without a server', async () => {
     const page = await signedIn();
     network.use(http.post(`${TEST_SERVER}/api/v1/auth/logout`, () => HttpResponse.error()));

@@ -92,7 +92,9 @@ let epoch = 0;
 let renewalTimer: ReturnType<typeof setTimeout> | null = null;
 let renewal: Promise<boolean> | null = null;
 let restore: Promise<boolean> | null = null;
-let signingOut: Promise<void> | null = null;
+// The sign-out that runs, with the epoch it opened. It may still wait for the server while the next person
+// signs in; from then on it no longer speaks for the session in force.
+let signingOut: { epoch: number; done: Promise<void> } | null = null;
 
 type ForgetHandler = () => Promise<void> | void;
 let forgetHandler: ForgetHandler | null = null;
@@ -153,7 +155,7 @@ function refusedTheToken(error: unknown): boolean {
 
 // A renewal's answer counts only while the session it started in still exists and is not being signed out.
 function stillCurrent(startedIn: number): boolean {
-  return startedIn === epoch && signingOut === null;
+  return startedIn === epoch && startedIn !== signingOut?.epoch;
 }
 
 async function renew(startedIn: number): Promise<boolean> {
@@ -257,15 +259,19 @@ export async function login(loginName: string, phrase: string): Promise<UserPayl
 
 /** Signs out. Never fails: without a server the local sign-out completes all the same. */
 export function logout(): Promise<void> {
-  signingOut ??= signOut().finally(() => {
-    signingOut = null;
+  // A second call joins the sign-out that runs, unless somebody signed in since: theirs is a sign-out of its own.
+  if (signingOut !== null && signingOut.epoch === epoch) return signingOut.done;
+  epoch += 1;
+  const current = { epoch, done: signOut() };
+  signingOut = current;
+  void current.done.finally(() => {
+    if (signingOut === current) signingOut = null;
   });
-  return signingOut;
+  return current.done;
 }
 
 async function signOut(): Promise<void> {
   cancelRenewalTimer();
-  epoch += 1;
   // Everything of this person leaves the computer before the server is asked anything: a server that hangs
   // must not keep the renewal token in the credential store, nor the previous person's names and balances on
   // disk with a trustworthy-looking time mark, for whoever sits down next.
