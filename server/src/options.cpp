@@ -41,6 +41,12 @@ std::variant<Options, HelpRequested, QString> parseOptions(const QStringList& ar
         {QStringLiteral("web"), QStringLiteral("Собранный интерфейс, который отдавать по адресу /."),
          QStringLiteral("dir")},
     });
+    // Hidden from --help: a fault for the HTTP tests, never for a person running the server.
+    QCommandLineOption failAnswerStore(QStringLiteral("test-fail-answer-store"),
+                                       QStringLiteral("Только для тестов: первая запись ответа для повтора "
+                                                      "команды падает."));
+    failAnswerStore.setFlags(QCommandLineOption::HiddenFromHelp);
+    cli.addOption(failAnswerStore);
     const QCommandLineOption help = cli.addHelpOption();
     if (!cli.parse(arguments)) {
         return cli.errorText();
@@ -79,6 +85,7 @@ std::variant<Options, HelpRequested, QString> parseOptions(const QStringList& ar
         return QStringLiteral("--data не может быть пустым");
     }
     options.webRoot = cli.value(QStringLiteral("web"));
+    options.failFirstAnswerStore = cli.isSet(failAnswerStore);
     return options;
 }
 

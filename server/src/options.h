@@ -17,6 +17,9 @@ struct Options {
     qint64 accessTtlSeconds = 900;
     int pingIntervalSeconds = 30;
     QString webRoot;
+    // For tests only: the first stored answer of a repeatable command fails after the command ran, as a full
+    // disk or a crash between the two would, so a test can show that the repeat never posts twice.
+    bool failFirstAnswerStore = false;
 };
 
 struct HelpRequested {

@@ -22,6 +22,9 @@ Server::Server(std::unique_ptr<Database> db, const Options& options)
       http_(router_, services_, options.webRoot),
       realtime_(http_, sessions_, notifier_, std::chrono::seconds(options.pingIntervalSeconds)) {
     addAllRoutes(router_);
+    if (options.failFirstAnswerStore) {
+        idempotency_.failNextCompletion();
+    }
     cleanUp();
     cleanup_.setInterval(std::chrono::hours(1));
     QObject::connect(&cleanup_, &QTimer::timeout, [this] { cleanUp(); });

@@ -59,14 +59,22 @@ class MoneyTest : public ApiTest {
         ADD_FAILURE() << "nobody holds " << atLeast;
         return {};
     }
-    Reply issue(const QString& personId, qint64 amount, const QString& token, const Headers& extra = {}) {
-        return client->postJson(QStringLiteral("/api/v1/accountable/issues"),
+    Reply issue(const QString& personId, qint64 amount, const QString& token, const Headers& extra = {},
+                const QString& path = QStringLiteral("/api/v1/accountable/issues")) {
+        return client->postJson(path,
                                 {{QStringLiteral("accountable_person_id"), personId},
                                  {QStringLiteral("legal_entity_id"), legalEntity()},
                                  {QStringLiteral("amount"), amount},
                                  {QStringLiteral("method"), QStringLiteral("cash")},
                                  {QStringLiteral("purpose"), s("Хозяйственные нужды")}},
                                 token, extra);
+    }
+    int issuesOf(const QString& personId, qint64 amount) {
+        return scalar(
+                   QStringLiteral("SELECT count(*) FROM cash_issues WHERE person_id = '%1' AND amount = %2")
+                       .arg(personId)
+                       .arg(amount))
+            .toInt();
     }
     QString legalEntity() {
         return scalar(QStringLiteral("SELECT id FROM legal_entities ORDER BY id LIMIT 1")).toString();
@@ -156,6 +164,27 @@ TEST_F(MoneyTest, TheSameKeyTwiceMakesOneIssueAndTheRepeatSaysSo) {
     // A fresh key is the next issue.
     EXPECT_EQ(issue(id, 500'00, finance(), {{"Idempotency-Key", newKey()}}).status, 201);
     EXPECT_EQ(balanceField(card(id), "unconfirmed_balance"), before + 1'000'00);
+}
+
+// A key belongs to the route: another spelling of the same path is not a way around it, so such paths are
+// not served at all.
+TEST_F(MoneyTest, AnotherSpellingOfThePathIsRefusedAndPostsNothing) {
+    const QString id = persons(finance()).at(2).toObject().value(QStringLiteral("id")).toString();
+    const Headers key{{"Idempotency-Key", newKey()}};
+    ASSERT_EQ(issue(id, 333'00, finance(), key).status, 201);
+    const QString spellings[] = {
+        QStringLiteral("/api/v1//accountable/issues"),
+        QStringLiteral("/api/v1/accountable/issues/"),
+        QStringLiteral("/api/v1/accountable//issues"),
+        QStringLiteral("/api/v1/accountable/issues//"),
+    };
+    for (const QString& path : spellings) {
+        SCOPED_TRACE(path.toStdString());
+        const Reply reply = issue(id, 333'00, finance(), key, path);
+        EXPECT_EQ(reply.status, 404) << reply.body.toStdString();
+        EXPECT_EQ(reply.json().value(QStringLiteral("code")).toString(), QStringLiteral("not_found"));
+    }
+    EXPECT_EQ(issuesOf(id, 333'00), 1);
 }
 
 TEST_F(MoneyTest, ATransferAboveTheFreeBalanceIsRefusedAndOneWithinItKeepsTheSum) {
@@ -568,6 +597,47 @@ TEST_F(MoneyTest, TheReconciliationActIsAWorkbook) {
             ->get(QStringLiteral("/api/v1/reports/accountable/export"), tokenOf(QStringLiteral("timekeeper")))
             .status,
         403);
+}
+
+// The first stored answer fails after the issue was carried out, as a full disk or a crash between the two
+// would.
+class AnswerStoreFailsTest : public MoneyTest {
+  protected:
+    QStringList serverArguments() const override { return {QStringLiteral("--test-fail-answer-store")}; }
+};
+
+TEST_F(AnswerStoreFailsTest, AnIssueWhoseAnswerWasNotKeptIsUndoneAndItsRepeatPostsItOnce) {
+    const QString senior = tokenOf(QStringLiteral("senior"));
+    const QString id = persons(senior).at(0).toObject().value(QStringLiteral("id")).toString();
+    SocketClient channel;
+    ASSERT_TRUE(channel.open(QStringLiteral("ws://127.0.0.1:%1/api/v1/realtime").arg(server.port())));
+    channel.send({{QStringLiteral("type"), QStringLiteral("auth")}, {QStringLiteral("token"), senior}});
+    ASSERT_EQ(channel.next(3000).value(QStringLiteral("type")).toString(), QStringLiteral("hello"));
+    const int before = issuesOf(id, 777'00);
+
+    const Headers key{{"Idempotency-Key", newKey()}};
+    const Reply failed = issue(id, 777'00, finance(), key);
+    EXPECT_EQ(failed.status, 500) << failed.body.toStdString();
+    EXPECT_EQ(failed.json().value(QStringLiteral("code")).toString(), QStringLiteral("internal_error"));
+    EXPECT_EQ(issuesOf(id, 777'00), before) << "the answer says nothing was changed, and nothing was";
+
+    const Reply repeat = issue(id, 777'00, finance(), key);
+    ASSERT_EQ(repeat.status, 201) << repeat.body.toStdString();
+    EXPECT_FALSE(repeat.json().value(QStringLiteral("idempotent_replay")).toBool());
+    const Reply third = issue(id, 777'00, finance(), key);
+    EXPECT_TRUE(third.json().value(QStringLiteral("idempotent_replay")).toBool());
+    EXPECT_EQ(third.json().value(QStringLiteral("id")), repeat.json().value(QStringLiteral("id")));
+    EXPECT_EQ(issuesOf(id, 777'00), before + 1);
+
+    // The channel announced only what stayed written: the posted issue, then the next one, each with a
+    // higher number than the one before.
+    ASSERT_EQ(issue(id, 111'00, finance(), {{"Idempotency-Key", newKey()}}).status, 201);
+    const QJsonObject posted = channel.next(5000);
+    const QJsonObject next = channel.next(5000);
+    ASSERT_EQ(posted.value(QStringLiteral("type")).toString(), QStringLiteral("notifications"));
+    ASSERT_EQ(next.value(QStringLiteral("type")).toString(), QStringLiteral("notifications"));
+    EXPECT_LT(posted.value(QStringLiteral("high_water")).toInteger(),
+              next.value(QStringLiteral("high_water")).toInteger());
 }
 
 } // namespace

@@ -16,6 +16,7 @@ TEST(Options, DefaultsAndGivenValues) {
     EXPECT_EQ(defaults.accessTtlSeconds, 900);
     EXPECT_EQ(defaults.pingIntervalSeconds, 30);
     EXPECT_EQ(defaults.scale, 1);
+    EXPECT_FALSE(defaults.failFirstAnswerStore);
 
     const auto given = std::get<Options>(
         parseOptions(argv({"--host", "::1", "--port", "0", "--data", "d", "--seed", "18446744073709551615",
@@ -27,6 +28,7 @@ TEST(Options, DefaultsAndGivenValues) {
     EXPECT_EQ(given.accessTtlSeconds, 2);
     EXPECT_EQ(given.pingIntervalSeconds, 1);
     EXPECT_EQ(given.webRoot, QStringLiteral("w"));
+    EXPECT_TRUE(std::get<Options>(parseOptions(argv({"--test-fail-answer-store"}))).failFirstAnswerStore);
 }
 
 TEST(Options, NonsenseIsRefusedNamingTheOption) {

@@ -2,12 +2,14 @@
 
 #include "auth/crypto.h"
 #include "auth/sessions.h"
+#include "realtime/notifier.h"
 #include "rules/idempotency.h"
 #include "wire/envelope.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -16,6 +18,18 @@ namespace demo {
 namespace {
 QStringList splitPath(const QString& path) {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// One spelling per route: no empty segment (a doubled or trailing slash) and no "." or "..". An idempotency
+// key is scoped by the path, so a second spelling of the same route would be a way to run a command twice.
+bool canonical(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/'))) {
+        return false;
+    }
+    const QStringList segments = path.mid(1).split(QLatin1Char('/'));
+    return std::none_of(segments.begin(), segments.end(), [](const QString& segment) {
+        return segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..");
+    });
 }
 
 bool matches(const QStringList& pattern, const QStringList& path, QStringList* params) {
@@ -39,6 +53,22 @@ bool matches(const QStringList& pattern, const QStringList& path, QStringList* p
 bool carriesBody(const QByteArray& method) {
     return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
 }
+
+// Holds the notifier's announcements for one request; they go out only when the request succeeded, which is
+// after its transaction committed (a handler commits before it answers, and run() commits a keyed command
+// before it returns).
+class HeldAnnouncements {
+  public:
+    explicit HeldAnnouncements(Notifier& notifier) : notifier_(notifier) { notifier_.hold(); }
+    ~HeldAnnouncements() { notifier_.release(announce_); }
+    HeldAnnouncements(const HeldAnnouncements&) = delete;
+    HeldAnnouncements& operator=(const HeldAnnouncements&) = delete;
+    void announce() { announce_ = true; }
+
+  private:
+    Notifier& notifier_;
+    bool announce_ = false;
+};
 } // namespace
 
 std::optional<Response> Call::require(const QStringList& codes) const {
@@ -58,6 +88,9 @@ void Router::add(const QByteArray& method, const QString& pattern, Guard guard, 
 }
 
 Response Router::dispatch(const Request& request, Services& services) const {
+    if (!canonical(request.path)) {
+        return refusals::notFoundPath();
+    }
     const QStringList path = splitPath(request.path);
     const Route* chosen = nullptr;
     QStringList params;
@@ -110,7 +143,12 @@ Response Router::dispatch(const Request& request, Services& services) const {
             }
             call.body = document.object();
         }
-        return run(*chosen, call);
+        HeldAnnouncements announcements(services.notifier);
+        Response response = run(*chosen, call);
+        if (response.succeeded()) {
+            announcements.announce();
+        }
+        return response;
     } catch (const std::exception& error) {
         // The request id ties the person's report to this line; bodies and tokens are never written here.
         const QString requestId = crypto::randomUuid();
@@ -132,6 +170,11 @@ Response Router::run(const Route& route, Call& call) const {
     const IdempotencyKey id{call.caller->userId, QString::fromLatin1(call.request.method), call.request.path,
                             key};
     Idempotency& memory = call.services.idempotency;
+    // The claim, the command and its stored answer are one transaction (the handler's own transactions join
+    // it): a failure anywhere in between, a crash included, leaves neither the command nor the claim, and the
+    // repeat carries the command out once. Requests are served one at a time, so no second request can see
+    // the claim before it is committed.
+    Transaction tx(call.db());
     const auto claim = memory.claim(id, Idempotency::fingerprint(call.request.body), call.nowMs);
     switch (claim.outcome) {
     case Idempotency::Outcome::Mismatch:
@@ -143,18 +186,14 @@ Response Router::run(const Route& route, Call& call) const {
     case Idempotency::Outcome::Proceed:
         break;
     }
-    try {
-        Response response = route.handler(call);
-        if (response.succeeded()) {
-            memory.complete(id, response);
-        } else {
-            memory.release(id);
-        }
-        return response;
-    } catch (...) {
-        memory.release(id);
-        throw;
+    Response response = route.handler(call);
+    // A refused command is rolled back whole: whatever it wrote before refusing, and the claim, so the form
+    // keeps its key for the corrected body.
+    if (response.succeeded()) {
+        memory.complete(id, response);
+        tx.commit();
     }
+    return response;
 }
 
 } // namespace demo

@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace demo {
 
 qint64 Notifier::notify(const NotificationDraft& draft, qint64 nowMs) {
@@ -26,7 +28,12 @@ qint64 Notifier::notify(const NotificationDraft& draft, qint64 nowMs) {
          {QStringLiteral(":ei"), orNull(draft.entityId)},
          {QStringLiteral(":t"), nowMs}});
     const qint64 seq = insert.lastInsertId().toLongLong();
-    emit delivered(draft.userId, seq);
+    if (held_) {
+        qint64& highest = pending_[draft.userId];
+        highest = std::max(highest, seq);
+    } else {
+        emit delivered(draft.userId, seq);
+    }
     return seq;
 }
 
@@ -35,6 +42,22 @@ qint64 Notifier::highWater(const QString& userId) {
         .scalar(QStringLiteral("SELECT coalesce(max(seq), 0) FROM notifications WHERE user_id = :u"),
                 {{QStringLiteral(":u"), userId}})
         .toLongLong();
+}
+
+void Notifier::hold() {
+    held_ = true;
+    pending_.clear();
+}
+
+void Notifier::release(bool announce) {
+    held_ = false;
+    std::map<QString, qint64> due;
+    due.swap(pending_);
+    if (announce) {
+        for (const auto& [userId, seq] : due) {
+            emit delivered(userId, seq);
+        }
+    }
 }
 
 } // namespace demo

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
+
 namespace demo {
 
 struct NotificationDraft {
@@ -26,16 +28,25 @@ class Notifier : public QObject {
     explicit Notifier(Database& db, QObject* parent = nullptr) : QObject(parent), db_(db) {}
 
     // Writes the notification and returns its delivery number. Call it inside the command's transaction if
-    // there is one; the channel is told at once, and a client that fetches early sees the row after commit.
+    // there is one; the channel is told at once unless announcements are held, and a client that fetches
+    // early sees the row after commit.
     qint64 notify(const NotificationDraft& draft, qint64 nowMs);
     // The person's highest delivery number, 0 when he has none.
     qint64 highWater(const QString& userId);
+
+    // While a command runs its announcements wait: a channel must never hear of a notification that a
+    // rollback then takes back. release(true) tells each person his highest new number once; release(false)
+    // forgets them, since nothing of them was written.
+    void hold();
+    void release(bool announce);
 
   signals:
     void delivered(const QString& userId, qint64 highWater);
 
   private:
     Database& db_;
+    bool held_ = false;
+    std::map<QString, qint64> pending_; // user → highest delivery number while held
 };
 
 } // namespace demo

@@ -74,6 +74,10 @@ Idempotency::Claim Idempotency::claim(const IdempotencyKey& key, const QString& 
 }
 
 void Idempotency::complete(const IdempotencyKey& key, const Response& response) {
+    if (failNextCompletion_) {
+        failNextCompletion_ = false;
+        throw DatabaseError("the answer was not stored (a fault set up for a test)");
+    }
     Binds binds = keyBinds(key);
     binds.emplace_back(QStringLiteral(":s"), response.status);
     binds.emplace_back(QStringLiteral(":c"), QString::fromLatin1(response.contentType));

@@ -32,8 +32,11 @@ class Idempotency {
     static QString fingerprint(const QByteArray& body);
 
     Claim claim(const IdempotencyKey& key, const QString& fingerprint, qint64 nowMs);
-    // Keeps a successful answer for repeats.
+    // Keeps a successful answer for repeats. Call it inside the command's own transaction: the answer and
+    // what it answers are written together or not at all.
     void complete(const IdempotencyKey& key, const Response& response);
+    // For tests only: the next complete() throws as a failing store would.
+    void failNextCompletion() { failNextCompletion_ = true; }
     // Forgets a claim whose command was refused: the form keeps its key until a success, and a corrected body
     // sent under the same key must not be taken for another command.
     void release(const IdempotencyKey& key);
@@ -51,6 +54,7 @@ class Idempotency {
   private:
     Database& db_;
     qint64 leaseMs_;
+    bool failNextCompletion_ = false;
 };
 
 } // namespace demo
