@@ -3,3 +3,10 @@
 // TARVEL_E2E_GRID_PORT moves it, so two runs on one machine do not collide.
 export const GRID_HARNESS_PORT = Number(process.env.TARVEL_E2E_GRID_PORT ?? '55811');
 export const GRID_HARNESS_URL = `http://127.0.0.1:${String(GRID_HARNESS_PORT)}/`;
+
+declare global {
+  interface Window {
+    /** Set by the test page: changes its rows from outside, as a refetch would (bench/grid/harness/main.tsx). */
+    gridSheet?: { insertRow: (at: number, name: string) => void };
+  }
+}

@@ -186,6 +186,31 @@ test.describe('data grid', () => {
     await expect(grid(page).getByRole('textbox')).toHaveCount(0);
   });
 
+  test('grid edit across a row insert: the value goes to the row the edit started on', async ({ page }) => {
+    await openSheet(page);
+    const edited = cellAt(page, 3, FIRST_TYPED);
+    const name = await cellAt(page, 3, NAME).innerText();
+    const above = await cellAt(page, 2, NAME).innerText();
+    const aboveAmount = await cellAt(page, 2, FIRST_TYPED).innerText();
+
+    await edited.click();
+    await page.keyboard.type('777');
+    await expect(edited.getByRole('textbox')).toHaveValue('777');
+    // A person arrives above while the editor is open, as a refetch would bring him.
+    await page.evaluate(() => {
+      window.gridSheet?.insertRow(0, 'Новиков Илья');
+    });
+    await expect(cellAt(page, 0, NAME)).toHaveText('Новиков Илья');
+    await expect(cellAt(page, 4, FIRST_TYPED).getByRole('textbox')).toHaveValue('777');
+    await page.keyboard.press('Enter');
+
+    await expect(cellAt(page, 4, NAME)).toHaveText(name);
+    await expect(cellAt(page, 4, FIRST_TYPED)).toHaveText('777,00');
+    await expect(cellAt(page, 3, NAME)).toHaveText(above);
+    await expect(cellAt(page, 3, FIRST_TYPED)).toHaveText(aboveAmount);
+    await expect(page.getByRole('alert')).toHaveCount(0);
+  });
+
   for (const theme of ['light', 'dark'] as const) {
     test(`has no serious or critical accessibility violations in the ${theme} theme`, async ({ page }) => {
       // Two full passes of axe over a few hundred drawn cells take most of the default time on this machine.

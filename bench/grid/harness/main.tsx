@@ -6,7 +6,7 @@
 // window.gridBench.
 
 import '@fontsource-variable/inter';
-import { StrictMode, useMemo, useState } from 'react';
+import { StrictMode, useEffect, useMemo, useState } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 
@@ -37,6 +37,29 @@ function applyValues(rows: readonly SheetRow[], values: readonly PastedValue<She
 function Sheet({ rowCount, columnCount }: { rowCount: number; columnCount: number }) {
   const columns = useMemo(() => sheetColumns(columnCount), [columnCount]);
   const [rows, setRows] = useState(() => sheetRows(rowCount, columnCount));
+  // Rows that change without the person doing anything, as a refetch brings them: the end-to-end check adds one
+  // while an editor is open, and no click on the page may take the focus out of that editor.
+  useEffect(() => {
+    let added = 0;
+    window.gridSheet = {
+      insertRow: (at, name) => {
+        added += 1;
+        const row: SheetRow = {
+          id: `added-${String(added)}`,
+          name,
+          post: 'КПП-1',
+          hours: '0',
+          rate: '0',
+          accrued: 0,
+          amounts: {},
+        };
+        setRows((current) => [...current.slice(0, at), row, ...current.slice(at)]);
+      },
+    };
+    return () => {
+      delete window.gridSheet;
+    };
+  }, []);
   const [plan, setPlan] = useState<PastePlan<SheetRow> | null>(null);
   const [note, setNote] = useState<string | null>(null);
   const [selectedRows, setSelectedRows] = useState(0);
@@ -115,9 +138,16 @@ interface GridBench {
   planPaste: (rowCount: number, columnCount: number, runs: number) => number[];
 }
 
+/** What the end-to-end check does to the sheet's rows from outside, as a refetch would. */
+interface GridSheet {
+  /** Puts a new person with no amounts at index `at`. */
+  insertRow: (at: number, name: string) => void;
+}
+
 declare global {
   interface Window {
     gridBench?: GridBench;
+    gridSheet?: GridSheet;
   }
 }
 

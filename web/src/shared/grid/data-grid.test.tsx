@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { DEFAULT_REASONS } from './cell';
-import { DataGrid, FILL_DOWN_HINT, type DataGridProps } from './data-grid';
+import { DataGrid, FILL_DOWN_HINT, ROW_GONE_TEXT, type DataGridProps } from './data-grid';
 import { CLOSED_REASON, COLUMNS, NAME_REASON, PEOPLE, validateAmount, type TestPerson } from './test-sheet';
 
 // jsdom lays nothing out; the virtual window needs a viewport height to draw rows into.
@@ -223,6 +223,53 @@ describe('DataGrid editing', () => {
     await user.keyboard('100{Enter}');
     expect(onCommit.mock.calls).toEqual([[PEOPLE[0], 'fine', '100']]);
     expect(screen.queryByRole('alert')).toBeNull();
+  });
+});
+
+describe('DataGrid editing while the rows change under the editor', () => {
+  const NEWCOMER: TestPerson = { id: 'p0', name: 'Абрамов Илья', hours: '0', bonus: 0, fine: 0 };
+
+  function startEditing(rows: readonly TestPerson[]) {
+    const rendered = renderGrid({ rows });
+    const replaceRows = (next: readonly TestPerson[]) => {
+      rendered.view.rerender(
+        <>
+          <button type="button">до</button>
+          <DataGrid {...rendered.props} rows={next} />
+          <button type="button">после</button>
+        </>,
+      );
+    };
+    return { ...rendered, replaceRows };
+  }
+
+  it('commits to the row it started on when a row is added above it, with that row’s fresh data', async () => {
+    const { user, onCommit, replaceRows } = startEditing(PEOPLE);
+    await user.click(cell('Борисова Анна', 'Премия'));
+    await user.keyboard('7');
+    // A refetch brings a person above and new objects for everyone.
+    const refetched = [NEWCOMER, ...PEOPLE.map((person) => ({ ...person }))];
+    replaceRows(refetched);
+
+    expect(editor().getAttribute('aria-label')).toBe('Борисова Анна, Премия');
+    await user.keyboard('00{Enter}');
+    expect(onCommit.mock.calls).toEqual([[refetched[2], 'bonus', '700']]);
+    expect(onCommit.mock.calls[0]?.[0]).toBe(refetched[2]);
+    expect(selectedNames()).toEqual(['Власов Игорь, Премия']);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('drops the value with a line saying so when the row it started on is gone', async () => {
+    const { user, onCommit, replaceRows } = startEditing(PEOPLE);
+    await user.click(cell('Борисова Анна', 'Премия'));
+    await user.keyboard('7');
+    replaceRows(PEOPLE.filter((person) => person.id !== 'p2'));
+
+    expect(screen.getByRole('alert').textContent).toBe(ROW_GONE_TEXT);
+    expect(queryEditor()).toBeNull();
+    expect(document.activeElement).toBe(grid());
+    await user.click(screen.getByRole('button', { name: 'после' }));
+    expect(onCommit).not.toHaveBeenCalled();
   });
 });
 

@@ -45,6 +45,7 @@ const OVERSCAN = 8;
 const HINT_DELAY_MS = 200;
 
 export const FILL_DOWN_HINT = 'Ctrl+D заполнит выделенное значением верхней ячейки';
+export const ROW_GONE_TEXT = 'Строка, которую вы правили, исчезла — значение не сохранено.';
 
 export interface DataGridProps<Row> {
   rows: readonly Row[];
@@ -76,7 +77,14 @@ interface Selection {
   anchor: GridCursor;
 }
 
-interface OpenEdit extends GridCursor {
+/**
+ * An edit belongs to its row by the row's key, not by its place: the rows may change under an open editor (a
+ * refetch, a person added or removed), and a value typed for one person must never land on whoever now stands
+ * at the same index.
+ */
+interface OpenEdit {
+  rowKey: string | number;
+  columnIndex: number;
   value: string;
   /** Started by Enter or F2 (take the whole value) rather than by typing a character (caret after it). */
   selectAll: boolean;
@@ -183,6 +191,15 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   const multiCell = range !== null && rangeSize(range) > 1;
   const multiRow = range !== null && range.toRow > range.fromRow;
 
+  const editRowIndex = edit === null ? -1 : rows.findIndex((row) => rowKey(row) === edit.rowKey);
+  // The edited row left the rows: there is nowhere to put the value, and the person is told so at once rather
+  // than finding the typing gone later.
+  if (edit !== null && editRowIndex === -1) {
+    setEdit(null);
+    setError(ROW_GONE_TEXT);
+  }
+  const editAt = edit === null ? null : { rowIndex: editRowIndex, columnIndex: edit.columnIndex };
+
   const getItemKey = useCallback(
     (index: number) => {
       const row = rows[index];
@@ -258,6 +275,12 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     tableRef.current?.focus({ preventScroll: true });
   };
 
+  // The editor went away with its row; the keyboard stays on the grid instead of falling to the page.
+  const rowGone = error === ROW_GONE_TEXT;
+  useEffect(() => {
+    if (rowGone && document.activeElement === document.body) tableRef.current?.focus({ preventScroll: true });
+  }, [rowGone]);
+
   /** Moves the cursor; the anchor moves with it unless one is given (Shift keeps the corner where it began). */
   const placeCursor = (at: GridCursor, anchor?: GridCursor) => {
     const next = clampCursor(at, rowCount, columnCount);
@@ -277,17 +300,23 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     virtualizer.scrollToIndex(at.rowIndex);
     finishedRef.current = false;
     setError(null);
-    setEdit({ ...at, value: typed ?? cell.raw ?? '', selectAll: typed === undefined });
+    setEdit({
+      rowKey: rowKey(row),
+      columnIndex: at.columnIndex,
+      value: typed ?? cell.raw ?? '',
+      selectAll: typed === undefined,
+    });
   };
 
   /** True when the edit is over (committed, or nothing left to commit); false when the value was refused. */
   const commitEdit = (): boolean => {
     if (edit === null || finishedRef.current) return true;
-    const row = rows[edit.rowIndex];
+    const row = rows[editRowIndex];
     const column = columns[edit.columnIndex];
     if (row === undefined || column === undefined) {
       finishedRef.current = true;
       setEdit(null);
+      if (row === undefined) setError(ROW_GONE_TEXT);
       return true;
     }
     const value = edit.value.trim();
@@ -310,7 +339,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   };
 
   const onEditorKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (edit === null) return;
+    if (edit === null || editAt === null) return;
     if (event.key === 'Escape') {
       event.preventDefault();
       cancelEdit();
@@ -326,7 +355,10 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     if (step === null) return;
     event.preventDefault();
     if (!commitEdit()) return;
-    placeCursor({ rowIndex: edit.rowIndex + step.rows, columnIndex: edit.columnIndex + step.columns });
+    placeCursor({
+      rowIndex: editAt.rowIndex + step.rows,
+      columnIndex: editAt.columnIndex + step.columns,
+    });
     focusGrid();
   };
 
@@ -444,7 +476,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
 
   // The editor takes focus the moment it appears (the row may come into the window only after scrolling), once
   // per edited cell: selecting again on each keystroke would turn "2" then "4" into "4".
-  const editKey = edit === null ? null : `${edit.rowIndex}:${edit.columnIndex}`;
+  const editKey = edit === null ? null : `${String(edit.rowKey)}:${String(edit.columnIndex)}`;
   const selectAll = edit?.selectAll ?? false;
   const editorRef = useCallback(
     (input: HTMLInputElement | null) => {
@@ -504,7 +536,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
                 const row = rows[item.index] as Row;
                 const inSelection =
                   range !== null && item.index >= range.fromRow && item.index <= range.toRow;
-                const editing = edit !== null && edit.rowIndex === item.index;
+                const editing = edit !== null && editRowIndex === item.index;
                 return (
                   <GridRow
                     key={item.key}
