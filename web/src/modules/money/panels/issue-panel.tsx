@@ -17,12 +17,12 @@ import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
 import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
-import { moneyErrorText, parseRublesToKopecks } from '@/shared/money/parse';
 import { useLegalEntities } from '@/shared/org/queries';
 import { can } from '@/shared/rbac/permissions';
 
 import { NoteSlot } from '../components/note';
 import { entityOptions } from '../entity-options';
+import { checkCashAmount } from '../model/cash-amount';
 import { isCashMethod, METHOD_OPTIONS } from './cash-methods';
 import { PanelFooter } from './panel-footer';
 
@@ -59,19 +59,19 @@ export function IssuePanel({ personId, onClose }: { personId: string; onClose: (
   });
 
   const send = () => {
-    const parsed = parseRublesToKopecks(amount);
+    const checked = checkCashAmount('issue', amount);
     const trimmed = purpose.trim();
     void issue.submit(
       {
         accountable_person_id: personId,
         legal_entity_id: entity,
-        amount: toKopecks(parsed.ok ? parsed.kopecks : 0),
+        amount: toKopecks(checked.ok ? checked.kopecks : 0),
         method,
         purpose: trimmed === '' ? null : trimmed,
       },
       () => {
-        if (!parsed.ok) {
-          setAmountError(moneyErrorText(parsed.reason, AMOUNT_SUBJECTS.issue));
+        if (!checked.ok) {
+          setAmountError(checked.error);
           setStop(null);
           return false;
         }

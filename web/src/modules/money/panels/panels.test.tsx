@@ -139,6 +139,20 @@ describe('the issue panel holds one idempotency key for its form', () => {
       says: 'Выдавать деньги под отчёт может финансовый отдел. Попросите его оформить выдачу.',
     },
     {
+      name: 'without an amount',
+      permissions: FINANCE,
+      amount: '',
+      entities: [ENTITY],
+      says: 'Укажите сумму выдачи.',
+    },
+    {
+      name: 'with a zero amount',
+      permissions: FINANCE,
+      amount: '0,00',
+      entities: [ENTITY],
+      says: 'Сумма должна быть больше нуля.',
+    },
+    {
       name: 'with an amount that is not a number',
       permissions: FINANCE,
       amount: '5 тысяч',
@@ -158,7 +172,7 @@ describe('the issue panel holds one idempotency key for its form', () => {
     const { fake } = serverWith(entities);
     openIssuePanel();
     await screen.findByText(/Кому: Иванов/);
-    await user.type(amountField(), amount);
+    if (amount !== '') await user.type(amountField(), amount);
     await user.click(screen.getByRole('button', { name: 'Выдать' }));
     expect(await screen.findByText(says)).toBeDefined();
     expect(fake.posts('/api/v1/accountable/issues')).toEqual([]);

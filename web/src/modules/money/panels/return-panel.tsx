@@ -16,10 +16,10 @@ import { useSession } from '@/shared/auth/use-session';
 import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
 import { SelectField } from '@/shared/forms/select-field';
-import { moneyErrorText, parseRublesToKopecks } from '@/shared/money/parse';
 import { can } from '@/shared/rbac/permissions';
 
 import { Note, NoteSlot } from '../components/note';
+import { checkCashAmount } from '../model/cash-amount';
 import { isCashMethod, METHOD_OPTIONS } from './cash-methods';
 import { PanelFooter } from './panel-footer';
 
@@ -52,12 +52,12 @@ export function ReturnPanel({ personId, onClose }: { personId: string; onClose: 
   });
 
   const send = () => {
-    const parsed = parseRublesToKopecks(amount);
+    const checked = checkCashAmount('return', amount);
     void back.submit(
-      { accountable_person_id: personId, amount: toKopecks(parsed.ok ? parsed.kopecks : 0), method },
+      { accountable_person_id: personId, amount: toKopecks(checked.ok ? checked.kopecks : 0), method },
       () => {
-        if (!parsed.ok) {
-          setAmountError(moneyErrorText(parsed.reason, AMOUNT_SUBJECTS.return));
+        if (!checked.ok) {
+          setAmountError(checked.error);
           return false;
         }
         setNote(null);

@@ -18,10 +18,10 @@ import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
 import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
-import { moneyErrorText, parseRublesToKopecks } from '@/shared/money/parse';
 import { can } from '@/shared/rbac/permissions';
 
 import { NoteSlot } from '../components/note';
+import { checkCashAmount } from '../model/cash-amount';
 import { PanelFooter } from './panel-footer';
 
 export const TRANSFER_RIGHT = 'core.accountable.transfer';
@@ -54,13 +54,13 @@ export function TransferPanel({ personId, onClose }: { personId: string; onClose
   });
 
   const send = () => {
-    const parsed = parseRublesToKopecks(amount);
+    const checked = checkCashAmount('transfer', amount);
     const trimmed = basis.trim();
     void transfer.submit(
       {
         from_person_id: personId,
         to_person_id: recipient,
-        amount: toKopecks(parsed.ok ? parsed.kopecks : 0),
+        amount: toKopecks(checked.ok ? checked.kopecks : 0),
         basis: trimmed === '' ? null : trimmed,
         confirm_immediately: true,
       },
@@ -70,8 +70,8 @@ export function TransferPanel({ personId, onClose }: { personId: string; onClose
           return false;
         }
         setStop(null);
-        if (!parsed.ok) {
-          setAmountError(moneyErrorText(parsed.reason, AMOUNT_SUBJECTS.transfer));
+        if (!checked.ok) {
+          setAmountError(checked.error);
           return false;
         }
         setNote(null);
