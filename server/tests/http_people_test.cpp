@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace demo::testing {
 namespace {
@@ -334,6 +336,123 @@ TEST_F(People, FiringClosesLiveAssignmentsAndKeepsTheReason) {
                                          hr);
     EXPECT_EQ(batch.json().value(QStringLiteral("skipped")).toInteger(), 1);
     EXPECT_EQ(field(client->get(path, hr).json(), "status"), QStringLiteral("fired"));
+}
+
+// Firing ends on the last working day what is in force then, and nothing else: a finished assignment is
+// history, a planned one is not dropped, and a date that either contradicts is refused naming the
+// assignment. Nothing is ever deleted.
+TEST_F(People, FiringEndsOnlyWhatIsInForceAndNeverRewritesOrDropsAnAssignment) {
+    const QString admin = tokenOf(QStringLiteral("admin"));
+    // Two posts of two sites, so that a refusal names the right one.
+    const QStringList posts =
+        sql(server.dataDir(), QStringLiteral("SELECT min(p.id) FROM posts p JOIN sites s ON s.id = p.site_id"
+                                             " WHERE p.is_active = 1 AND s.is_active = 1"
+                                             " AND p.required_guard_category IS NULL GROUP BY s.id LIMIT 2"));
+    ASSERT_EQ(posts.size(), 2);
+    const QString entity =
+        sql(server.dataDir(), QStringLiteral("SELECT id FROM legal_entities WHERE is_active = 1 LIMIT 1"))
+            .value(0);
+    const QDate today = QDate::currentDate();
+    const auto day = [&](int offset) { return today.addDays(offset).toString(Qt::ISODate); };
+
+    struct Span {
+        int from;
+        std::optional<int> to; // days from today; none: open-ended
+    };
+    struct Case {
+        const char* why;
+        std::vector<Span> assignments; // the first on the first post, the second on the second
+        int firedAt;
+        std::vector<std::optional<int>> endsAfter; // each assignment's last day afterwards
+        int refusedFor;                            // the assignment a refusal names; -1: fired
+    };
+    const Case cases[] = {
+        {"in the past: the assignment in force ends on that day", {{-100, {}}}, -30, {-30}, -1},
+        {"an assignment that ended before the date stays as it was",
+         {{-300, -200}, {-199, {}}},
+         -10,
+         {-200, -10},
+         -1},
+        {"one ending after the date keeps its end when that is sooner than today, or ends on the date",
+         {{-100, 5}, {-50, 30}},
+         10,
+         {5, 10},
+         -1},
+        {"a finished assignment whose last day is after the date is not shortened: refused",
+         {{-300, -20}},
+         -60,
+         {-20},
+         0},
+        {"a date before the start of an assignment under way: refused", {{-10, {}}}, -20, {{}}, 0},
+        {"an assignment that has not begun is not dropped: refused", {{-100, 9}, {10, {}}}, 0, {9, {}}, 1},
+        {"once begun by the date, a planned assignment ends on it too",
+         {{-100, 9}, {10, {}}},
+         20,
+         {9, 20},
+         -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Reply hired =
+            client->postJson(QStringLiteral("/api/v1/employees"),
+                             {{QStringLiteral("last_name"), QStringLiteral("Увольняемый")},
+                              {QStringLiteral("first_name"), QStringLiteral("Случай%1").arg(++n)},
+                              {QStringLiteral("hired_at"), day(-400)}},
+                             hr);
+        ASSERT_EQ(hired.status, 201) << hired.body.toStdString();
+        const QString path = QStringLiteral("/api/v1/employees/") + field(hired.json(), "id");
+        std::vector<QJsonObject> made;
+        for (std::size_t i = 0; i < c.assignments.size(); ++i) {
+            const Span& span = c.assignments[i];
+            const Reply created = client->postJson(
+                QStringLiteral("/api/v1/assignments"),
+                {{QStringLiteral("employee_id"), field(hired.json(), "id")},
+                 {QStringLiteral("post_id"), posts.at(static_cast<qsizetype>(i))},
+                 {QStringLiteral("legal_entity_id"), entity},
+                 {QStringLiteral("date_from"), day(span.from)},
+                 {QStringLiteral("date_to"), span.to ? QJsonValue(day(*span.to)) : QJsonValue()},
+                 {QStringLiteral("rate_mode"), QStringLiteral("direct")},
+                 {QStringLiteral("hourly_rate"), QStringLiteral("165")}},
+                admin);
+            ASSERT_EQ(created.status, 201) << created.body.toStdString();
+            made.push_back(created.json());
+        }
+
+        const Reply fired =
+            client->postJson(path + QStringLiteral("/fire"),
+                             {{QStringLiteral("fired_at"), day(c.firedAt)},
+                              {QStringLiteral("reason"), QStringLiteral("По собственному желанию")}},
+                             hr);
+        if (c.refusedFor < 0) {
+            EXPECT_EQ(fired.status, 200) << fired.body.toStdString();
+            EXPECT_EQ(field(fired.json(), "status"), QStringLiteral("fired"));
+        } else {
+            EXPECT_EQ(fired.status, 422) << fired.body.toStdString();
+            const QJsonObject refusal = fired.json();
+            EXPECT_EQ(field(refusal, "code"), QStringLiteral("firing_date_conflict"));
+            const QJsonObject named = made.at(static_cast<std::size_t>(c.refusedFor));
+            EXPECT_TRUE(
+                field(refusal, "message")
+                    .contains(field(named, "site_name") + QStringLiteral(" · ") + field(named, "post_name")))
+                << field(refusal, "message").toStdString();
+            EXPECT_TRUE(
+                refusal.value(QStringLiteral("fields")).toObject().contains(QStringLiteral("fired_at")));
+            EXPECT_NE(field(client->get(path, hr).json(), "status"), QStringLiteral("fired"));
+        }
+        const QJsonArray after = items(client->get(path + QStringLiteral("/assignments"), hr).json());
+        ASSERT_EQ(after.size(), static_cast<qsizetype>(made.size())) << "nothing is deleted";
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const std::optional<int> end = c.endsAfter[i];
+            for (const QJsonValue& row : after) {
+                if (field(row, "id") == field(made[i], "id")) {
+                    EXPECT_EQ(row.toObject().value(QStringLiteral("date_to")),
+                              end ? QJsonValue(day(*end)) : QJsonValue(QJsonValue::Null))
+                        << "assignment " << i;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(People, DuplicatesAreFoundByTelephoneOrPassportAndReportedAtCreation) {

@@ -839,8 +839,84 @@ Response statusHistory(Call& call) {
     return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
 }
 
-// Firing: the status, the date and the reason in one step, and every assignment that would outlive the last
-// working day ends on it. An assignment that was to start after that day never began and is dropped.
+// One assignment of the person being fired, as the firing date is checked against it.
+struct HeldAssignment {
+    QString id;
+    QDate from;
+    std::optional<QDate> to;
+    QString place; // "Объект · Пост"
+};
+
+std::vector<HeldAssignment> heldAssignments(Database& db, const QString& employeeId) {
+    QSqlQuery rows =
+        db.run(QStringLiteral("SELECT a.id, a.date_from, a.date_to, s.name, p.name FROM assignments a"
+                              " JOIN sites s ON s.id = a.site_id JOIN posts p ON p.id = a.post_id"
+                              " WHERE a.employee_id = :e ORDER BY a.date_from, a.id"),
+               {{QStringLiteral(":e"), employeeId}});
+    std::vector<HeldAssignment> out;
+    while (rows.next()) {
+        out.push_back({rows.value(0).toString(), QDate::fromString(rows.value(1).toString(), Qt::ISODate),
+                       rows.value(2).isNull()
+                           ? std::nullopt
+                           : std::optional<QDate>(QDate::fromString(rows.value(2).toString(), Qt::ISODate)),
+                       rows.value(3).toString() + QStringLiteral(" · ") + rows.value(4).toString()});
+    }
+    return out;
+}
+
+QString dmy(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A firing date that the person's assignments contradict, named by the first such assignment: one that starts
+// after it (begun or not), or one already over whose last day is after it. Closing either on that date would
+// rewrite a period that is on record or drop one that is planned, so the person settles which date is wrong.
+std::optional<Response> firingDateConflict(const std::vector<HeldAssignment>& held, const QDate& firedAt,
+                                           const QDate& today) {
+    for (const HeldAssignment& a : held) {
+        if (a.from > firedAt) {
+            const bool begun = a.from <= today;
+            return refuse(
+                422,
+                {QStringLiteral("firing_date_conflict"),
+                 QStringLiteral("Дата увольнения раньше начала назначения «%1» (с %2)")
+                     .arg(a.place, dmy(a.from)),
+                 begun
+                     ? QStringLiteral(
+                           "Назначение уже идёт: по нему человек стоит на посту с %1, а увольнение "
+                           "закрывает назначения последним рабочим днём.")
+                           .arg(dmy(a.from))
+                     : QStringLiteral("Назначение ещё не началось, а закрыть его раньше первого дня нельзя; "
+                                      "удалять запланированное назначение увольнение не станет."),
+                 begun
+                     ? QStringLiteral("проверьте дату: последний рабочий день не раньше %1").arg(dmy(a.from))
+                     : QStringLiteral("проверьте дату увольнения и это назначение; если человек на него не "
+                                      "выйдет, решите судьбу назначения до увольнения"),
+                 {{QStringLiteral("fired_at"),
+                   QStringLiteral("Раньше начала назначения «%1» (с %2)").arg(a.place, dmy(a.from))}},
+                 {}});
+        }
+        const bool over = a.to && *a.to < today;
+        if (over && firedAt < *a.to) {
+            return refuse(
+                422, {QStringLiteral("firing_date_conflict"),
+                      QStringLiteral("Дата увольнения раньше конца закрытого назначения «%1»").arg(a.place),
+                      QStringLiteral(
+                          "Назначение с %1 по %2 уже закончилось: человек числится на посту и после этой "
+                          "даты. Закрытое назначение увольнение не переписывает.")
+                          .arg(dmy(a.from), dmy(*a.to)),
+                      QStringLiteral("проверьте дату: последний рабочий день не раньше %1").arg(dmy(*a.to)),
+                      {{QStringLiteral("fired_at"),
+                        QStringLiteral("Раньше конца назначения «%1» (%2)").arg(a.place, dmy(*a.to))}},
+                      {}});
+        }
+    }
+    return std::nullopt;
+}
+
+// Firing: the status, the date and the reason in one step. The date is the last working day: every assignment
+// still in force ends on it, and nothing else changes, since a finished assignment is history that timesheets
+// and pay sheets were made from. Nothing is ever deleted.
 Response fire(Call& call) {
     if (auto refusal = call.require({kEdit})) {
         return *refusal;
@@ -888,49 +964,30 @@ Response fire(Call& call) {
     if (step.check == VersionCheck::Stale) {
         return versionConflict(step.current, *version.value);
     }
+    const std::vector<HeldAssignment> held = heldAssignments(db, id);
+    if (auto conflict = firingDateConflict(held, *firedAt, call.today)) {
+        return *conflict;
+    }
     const QString last = firedAt->toString(Qt::ISODate);
-    const Binds binds{{QStringLiteral(":e"), id}, {QStringLiteral(":d"), last}};
-    QSqlQuery closing = db.run(QStringLiteral("SELECT id, date_to FROM assignments WHERE employee_id = :e"
-                                              " AND date_from <= :d AND (date_to IS NULL OR date_to > :d)"),
-                               binds);
-    std::vector<std::pair<QString, QVariant>> closed;
-    while (closing.next()) {
-        closed.emplace_back(closing.value(0).toString(), closing.value(1));
-    }
-    closing.finish();
-    for (const auto& [assignmentId, oldEnd] : closed) {
+    qint64 closed = 0;
+    for (const HeldAssignment& a : held) {
+        // Whatever ends on the date or before it is left as it is; after the check above, anything reaching
+        // past the date is in force today.
+        if (a.to && *a.to <= *firedAt) {
+            continue;
+        }
         db.run(QStringLiteral("UPDATE assignments SET date_to = :d, version = version + 1 WHERE id = :id"),
-               {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), assignmentId}});
-        writeAudit(db,
-                   {call.caller->userId, QStringLiteral("assignment"), assignmentId, QStringLiteral("close"),
-                    QJsonObject{{QStringLiteral("date_to"),
-                                 QJsonObject{{QStringLiteral("from"), oldEnd.isNull()
-                                                                          ? QJsonValue(QJsonValue::Null)
-                                                                          : QJsonValue(oldEnd.toString())},
-                                             {QStringLiteral("to"), last}}}},
-                    reason},
-                   call.nowMs);
-    }
-    QSqlQuery future =
-        db.run(QStringLiteral("SELECT id FROM assignments WHERE employee_id = :e AND date_from > :d"), binds);
-    QStringList dropped;
-    while (future.next()) {
-        dropped.append(future.value(0).toString());
-    }
-    future.finish();
-    for (const QString& assignmentId : dropped) {
-        db.run(QStringLiteral("DELETE FROM assignment_rate_changes WHERE assignment_id = :id"),
-               {{QStringLiteral(":id"), assignmentId}});
-        db.run(QStringLiteral("DELETE FROM assignments WHERE id = :id"),
-               {{QStringLiteral(":id"), assignmentId}});
-        writeAudit(db,
-                   {call.caller->userId,
-                    QStringLiteral("assignment"),
-                    assignmentId,
-                    QStringLiteral("cancel"),
-                    {},
-                    reason},
-                   call.nowMs);
+               {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), a.id}});
+        writeAudit(
+            db,
+            {call.caller->userId, QStringLiteral("assignment"), a.id, QStringLiteral("close"),
+             QJsonObject{{QStringLiteral("date_to"),
+                          QJsonObject{{QStringLiteral("from"), a.to ? QJsonValue(a.to->toString(Qt::ISODate))
+                                                                    : QJsonValue(QJsonValue::Null)},
+                                      {QStringLiteral("to"), last}}}},
+             reason},
+            call.nowMs);
+        ++closed;
     }
     const QString from = before->value(QStringLiteral("status")).toString();
     db.run(QStringLiteral("UPDATE employees SET status = 'fired', fired_at = :d WHERE id = :id"),
@@ -944,8 +1001,7 @@ Response fire(Call& call) {
               QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), QStringLiteral("fired")}}},
              {QStringLiteral("fired_at"), QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
                                                       {QStringLiteral("to"), last}}},
-             {QStringLiteral("assignments_closed"), static_cast<qint64>(closed.size())},
-             {QStringLiteral("assignments_cancelled"), static_cast<qint64>(dropped.size())}},
+             {QStringLiteral("assignments_closed"), closed}},
          reason},
         call.nowMs);
     tx.commit();
