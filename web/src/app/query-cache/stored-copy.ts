@@ -8,17 +8,16 @@
 
 import { dehydrate, hydrate, type DehydratedState, type QueryClient } from '@tanstack/react-query';
 
+import { keptOnDisk } from '@/shared/cache/kept-on-disk';
+
 export const STORED_COPY_KEY = 'tarvel.query-cache';
 /** The version of the copy's shape; a copy of any other version is deleted at start. */
 export const STORED_COPY_BUSTER = 'tarvel-1';
 export const STORED_COPY_MAX_AGE_MS = 24 * 60 * 60 * 1000;
 export const WRITE_INTERVAL_MS = 1000;
 
-/**
- * Metadata for a read whose entry must never reach the disk: a key that holds a personal identifier such as a
- * passport number, or an answer that holds a secret. Such an entry lives in memory only.
- */
-export const NOT_KEPT_ON_DISK = Object.freeze({ keepOnDisk: false });
+// The reads that declare an entry memory-only live in shared code, which may not reach into the app.
+export { NOT_KEPT_ON_DISK } from '@/shared/cache/kept-on-disk';
 
 export interface StoredCopy {
   buster: string;
@@ -47,7 +46,7 @@ export function storedCopyOf(client: QueryClient, now: number): StoredCopy {
     buster: STORED_COPY_BUSTER,
     timestamp: now,
     clientState: dehydrate(client, {
-      shouldDehydrateQuery: (query) => query.state.status === 'success' && query.meta?.keepOnDisk !== false,
+      shouldDehydrateQuery: (query) => query.state.status === 'success' && keptOnDisk(query.meta),
       shouldDehydrateMutation: () => false,
     }),
   };

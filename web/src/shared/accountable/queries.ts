@@ -6,6 +6,7 @@
 import { queryOptions, type Query, type QueryKey } from '@tanstack/react-query';
 
 import type { ListResponse } from '@/shared/api/wire';
+import { offDiskWhileTyped } from '@/shared/cache/kept-on-disk';
 
 import {
   fetchCategories,
@@ -61,6 +62,7 @@ export function personsQuery(query: PersonsQuery) {
   return queryOptions({
     queryKey: moneyKeys.persons(query),
     queryFn: ({ signal }) => fetchPersons(query, signal),
+    ...offDiskWhileTyped(query.q),
   });
 }
 
@@ -116,6 +118,7 @@ export function claimsQuery(query: ClaimsQuery) {
     // The queue keeps its rows while a filter changes; a person's tab keeps only that person's.
     placeholderData: (previous, previousQuery) =>
       personId === undefined ? previous : samePersonRows<ClaimOut>(personId)(previous, previousQuery),
+    ...offDiskWhileTyped(query.q),
   });
 }
 

@@ -5,6 +5,8 @@
 
 import { queryOptions, useQuery } from '@tanstack/react-query';
 
+import { offDiskWhileTyped } from '@/shared/cache/kept-on-disk';
+
 import {
   fetchContracts,
   fetchCustomers,
@@ -72,6 +74,7 @@ export function customersQuery(filter: CustomerFilter) {
   return queryOptions({
     queryKey: orgKeys.customers(filter),
     queryFn: ({ signal }) => fetchCustomers(filter, signal),
+    ...offDiskWhileTyped(filter.q),
   });
 }
 
@@ -89,6 +92,7 @@ export function sitesQuery(filter: SiteFilter) {
   return queryOptions({
     queryKey: orgKeys.sites(filter),
     queryFn: ({ signal }) => fetchSites(filter, signal),
+    ...offDiskWhileTyped(filter.q),
   });
 }
 

@@ -4,6 +4,8 @@
 
 import { queryOptions, skipToken, useQuery, type UseQueryResult } from '@tanstack/react-query';
 
+import { NOT_KEPT_ON_DISK, offDiskWhileTyped } from '@/shared/cache/kept-on-disk';
+
 import {
   checkDuplicates,
   getEmployee,
@@ -24,6 +26,7 @@ export function employeesQuery(query: EmployeesQuery) {
   return queryOptions({
     queryKey: peopleKeys.employees(query),
     queryFn: ({ signal }) => listEmployees(query, signal),
+    ...offDiskWhileTyped(query.q),
   });
 }
 
@@ -78,7 +81,8 @@ export function rateChangesQuery(assignmentId: string, allowed: boolean) {
 
 /**
  * The live duplicate check of a form. A previous answer for other input would name the wrong people, so none is
- * kept; nothing is asked until there is a telephone or a passport to compare.
+ * kept; nothing is asked until there is a telephone or a passport to compare. Its key holds that telephone or
+ * passport, so it never goes into the disk copy of the cache.
  */
 export function duplicatesQuery(query: DuplicatesQuery) {
   const meaningful = [query.phone, query.passport_series, query.passport_number].some(
@@ -89,6 +93,7 @@ export function duplicatesQuery(query: DuplicatesQuery) {
     queryFn: ({ signal }) => checkDuplicates(query, signal),
     placeholderData: noPlaceholder,
     enabled: meaningful,
+    meta: NOT_KEPT_ON_DISK,
   });
 }
 

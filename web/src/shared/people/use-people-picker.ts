@@ -2,9 +2,10 @@
 // as the server orders them (by last name), at most 50 rows. The server cuts the scope (a site senior sees
 // the people of his sites); fired people are dropped here, since the request carries no status.
 
-import { keepPreviousData, useQuery } from '@tanstack/react-query';
+import { keepPreviousData, queryOptions, useQuery } from '@tanstack/react-query';
 
 import type { ListResponse } from '@/shared/api/wire';
+import { offDiskWhileTyped } from '@/shared/cache/kept-on-disk';
 
 import { listEmployees } from './api';
 import { peopleKeys, type LookupQuery } from './keys';
@@ -16,6 +17,20 @@ export const PICKER_LIMIT = 50;
 export function lookupQuery(q: string): LookupQuery {
   const text = q.trim();
   return text === '' ? { limit: PICKER_LIMIT } : { q: text, limit: PICKER_LIMIT };
+}
+
+/**
+ * The picker's read for the typed text. The previous rows stay while the next answer loads, so the row under the
+ * cursor does not blink while a surname is typed.
+ */
+export function peopleLookupQuery(q: string) {
+  const query = lookupQuery(q);
+  return queryOptions({
+    queryKey: peopleKeys.lookup(query),
+    queryFn: ({ signal }) => listEmployees(query, signal),
+    placeholderData: keepPreviousData,
+    ...offDiskWhileTyped(query.q),
+  });
 }
 
 /** The rows a person may be chosen from: nobody who was fired, never more than the limit. */
@@ -33,17 +48,9 @@ export interface ЛюдиДляВыбора {
   error: unknown;
 }
 
-/**
- * People to choose from for the typed text. The previous rows stay while the next answer loads, so the row under
- * the cursor does not blink while a surname is typed. Needs only "core.employee.view".
- */
+/** People to choose from for the typed text. Needs only "core.employee.view". */
 export function useЛюдиДляВыбора(q: string): ЛюдиДляВыбора {
-  const query = lookupQuery(q);
-  const result = useQuery({
-    queryKey: peopleKeys.lookup(query),
-    queryFn: ({ signal }) => listEmployees(query, signal),
-    placeholderData: keepPreviousData,
-  });
+  const result = useQuery(peopleLookupQuery(q));
   return {
     rows: pickerRows(result.data),
     loading: result.isPending,
