@@ -224,10 +224,14 @@ describe('the cache across people', () => {
     await page.restored;
     await signInOnScreen(page, 'finance');
     await screen.findByText('Жуков Дмитрий');
-    await vi.waitFor(() => {
-      expect(storedCopyHolds('Жуков Дмитрий')).toBe(true);
-      expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
-    });
+    // The copy is written up to a second after the change; a loaded machine may take longer.
+    await vi.waitFor(
+      () => {
+        expect(storedCopyHolds('Жуков Дмитрий')).toBe(true);
+        expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
+      },
+      { timeout: 5_000 },
+    );
     let asked = false;
     network.use(
       http.post(`${TEST_SERVER}/api/v1/auth/logout`, () => {
