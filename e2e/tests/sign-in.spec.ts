@@ -127,9 +127,10 @@ test('with a token life of a few seconds, the session renews by itself while the
     await fillAndSubmit(page, finance.login, finance.phrase);
     await expect(rail(page)).toBeVisible();
 
-    // Three token lives go by while the person moves between sections.
+    // Three token lives go by while the person moves between sections: each move follows the next renewal.
     for (const section of ['Люди', 'Расчёт', 'Деньги']) {
-      await page.waitForTimeout(6_000);
+      const before = renewals.length;
+      await expect.poll(() => renewals.length, { timeout: 15_000 }).toBeGreaterThan(before);
       await rail(page).getByRole('link', { name: section }).click();
       await expect(rail(page).getByRole('link', { name: section })).toHaveAttribute('aria-current', 'page');
     }
@@ -148,6 +149,7 @@ test('with a token life of a few seconds, the session renews by itself while the
   }
 });
 
+const REFRESH_PATH = '/api/v1/auth/refresh';
 const LOGOUT_PATH = '/api/v1/auth/logout';
 const pathOf = (url: string) => new URL(url).pathname;
 
@@ -197,6 +199,47 @@ test('a server that hangs cannot hold a sign-out: the sign-in screen, and nothin
     expect(await seriousViolations(page)).toEqual([]);
   } finally {
     server.thaw();
+    await server.stop();
+  }
+});
+
+test('a network cut inside the token life leaves the person signed in on the same screen', async ({
+  page,
+}) => {
+  // The server's first start, a renewal due after 10 seconds, three failed attempts and the one that succeeds.
+  test.setTimeout(90_000);
+  // Tokens live 70 seconds: the renewal is due a minute before the end, and the cut stays well inside the life.
+  const server = await startDemoServer({ accessTtlSeconds: 70 });
+  try {
+    const finance = account(server, 'finance');
+    let failedRenewals = 0;
+    let renewed = 0;
+    page.on('response', (response: Response) => {
+      if (pathOf(response.url()) === REFRESH_PATH && response.status() === 200) renewed += 1;
+    });
+
+    await page.goto(`${server.url}/login`);
+    await fillAndSubmit(page, finance.login, finance.phrase);
+    await rail(page).getByRole('link', { name: 'Люди' }).click();
+    await expect(rail(page).getByRole('link', { name: 'Люди' })).toHaveAttribute('aria-current', 'page');
+    const screenAddress = page.url();
+
+    // No network for the server's API: every request fails as with a pulled cable.
+    const renewedBeforeCut = renewed;
+    await page.route('**/api/**', (route) => {
+      if (pathOf(route.request().url()) === REFRESH_PATH) failedRenewals += 1;
+      return route.abort('internetdisconnected');
+    });
+    await expect.poll(() => failedRenewals, { timeout: 40_000 }).toBeGreaterThanOrEqual(3);
+    await expect(page).toHaveURL(screenAddress);
+    await expect(signOutButton(page)).toBeVisible();
+
+    await page.unroute('**/api/**');
+    await expect.poll(() => renewed, { timeout: 40_000 }).toBeGreaterThan(renewedBeforeCut);
+    await expect(page).toHaveURL(screenAddress);
+    await expect(signOutButton(page)).toBeVisible();
+    await expect(page.getByText(finance.displayName)).toBeVisible();
+  } finally {
     await server.stop();
   }
 });

@@ -9,6 +9,8 @@ export interface FakeHost extends TarvelHost {
   calls: string[];
   /** When set, every credential command fails with this text. */
   failing: string | null;
+  /** Set to a promise to hold the writes of the credential store until it settles. */
+  holdWrites: Promise<void> | null;
 }
 
 function nameOf(args: HostArgs | undefined): string {
@@ -22,24 +24,26 @@ export function fakeHost(entries: Record<string, string> = {}): FakeHost {
     entries: new Map(Object.entries(entries)),
     calls: [],
     failing: null,
-    invoke(name, args) {
+    holdWrites: null,
+    async invoke(name, args) {
       host.calls.push(name);
-      if (name === 'это_десктоп') return Promise.resolve(true);
-      if (host.failing !== null) return Promise.reject(new Error(host.failing));
+      if (name === 'это_десктоп') return true;
+      if (host.failing !== null) throw new Error(host.failing);
       switch (name) {
         case 'прочитать_секрет':
-          return Promise.resolve(host.entries.get(nameOf(args)) ?? null);
+          return host.entries.get(nameOf(args)) ?? null;
         case 'записать_секрет': {
           const value = args?.значение;
-          if (typeof value !== 'string') return Promise.reject(new Error('нет значения'));
+          if (typeof value !== 'string') throw new Error('нет значения');
+          if (host.holdWrites !== null) await host.holdWrites;
           host.entries.set(nameOf(args), value);
-          return Promise.resolve(null);
+          return null;
         }
         case 'стереть_секрет':
           host.entries.delete(nameOf(args));
-          return Promise.resolve(null);
+          return null;
         default:
-          return Promise.reject(new Error(`command ${name} not allowed`));
+          throw new Error(`command ${name} not allowed`);
       }
     },
   };

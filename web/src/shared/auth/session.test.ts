@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { fakeAuthServer, TEST_SERVER, userPayload, type FakeAuthServer } from './fake-auth-server';
 import { fakeHost, type FakeHost } from './fake-host';
 import { RENEWAL_ENTRY } from './renewal-store';
-import { proactiveRenewalDelay, SIGN_OUT_NOTICE_LIMIT_MS } from './session';
+import { proactiveRenewalDelay, renewalRetryDelay, SIGN_OUT_NOTICE_LIMIT_MS } from './session';
 
 const network = setupServer();
 const OTHER_SERVER = 'http://other.test';
@@ -137,24 +137,56 @@ describe('single-flight renewal', () => {
   });
 });
 
+const SIGNED_IN_AS_BEFORE = { status: 'authenticated', accessToken: 'access-1', user: { id: 'user-a' } };
+const SIGNED_OUT = { status: 'anonymous', accessToken: null, user: null };
+
 describe('a failed renewal', () => {
   it.each([
-    { outcome: 401, kept: false, why: 'the server refused the token' },
-    { outcome: 400, kept: false, why: 'the server refused the request' },
-    { outcome: 503, kept: true, why: 'a restarting server must not sign every client out' },
-    { outcome: 500, kept: true, why: 'a server fault says nothing about the token' },
-    { outcome: 429, kept: true, why: 'too many requests asks to come back later' },
-    { outcome: 'network', kept: true, why: 'no answer at all' },
-  ] as const)('$outcome: token kept = $kept ($why), person signed out', async ({ outcome, kept }) => {
-    const host = fakeHost();
-    const page = await signedIn(host);
-    server.renewalOutcome = outcome;
+    { outcome: 401, kept: false, session: SIGNED_OUT, why: 'the server refused the token' },
+    { outcome: 400, kept: false, session: SIGNED_OUT, why: 'the server refused the request' },
+    {
+      outcome: 503,
+      kept: true,
+      session: SIGNED_IN_AS_BEFORE,
+      why: 'a restarting server must not sign every client out',
+    },
+    {
+      outcome: 500,
+      kept: true,
+      session: SIGNED_IN_AS_BEFORE,
+      why: 'a server fault says nothing about the token',
+    },
+    {
+      outcome: 429,
+      kept: true,
+      session: SIGNED_IN_AS_BEFORE,
+      why: 'too many requests asks to come back later',
+    },
+    { outcome: 'network', kept: true, session: SIGNED_IN_AS_BEFORE, why: 'no answer at all' },
+  ] as const)(
+    '$outcome while the access token lives: token kept = $kept, session $session.status ($why)',
+    async ({ outcome, kept, session }) => {
+      const host = fakeHost();
+      const page = await signedIn(host);
+      server.renewalOutcome = outcome;
 
-    expect(await page.session.refreshSession()).toBe(false);
+      expect(await page.session.refreshSession()).toBe(false);
 
-    expect(page.session.getSession()).toMatchObject({ status: 'anonymous', accessToken: null, user: null });
-    expect((await page.store.readRenewal())?.token).toBe(kept ? 'renewal-1' : undefined);
-    expect(host.entries.has(RENEWAL_ENTRY)).toBe(kept);
+      expect(page.session.getSession()).toMatchObject(session);
+      expect((await page.store.readRenewal())?.token).toBe(kept ? 'renewal-1' : undefined);
+      expect(host.entries.has(RENEWAL_ENTRY)).toBe(kept);
+    },
+  );
+
+  it('at start there is no session to keep: without an answer the person signs in, the token stays', async () => {
+    const host = fakeHost({ [RENEWAL_ENTRY]: JSON.stringify({ token: 'renewal-9', address: TEST_SERVER }) });
+    const page = await freshPage(host);
+    server.renewalOutcome = 'network';
+
+    expect(await page.session.restoreSession()).toBe(false);
+
+    expect(page.session.getSession()).toMatchObject(SIGNED_OUT);
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
   });
 
   it('does not forget the cache: the same person signing in again sees the previous data', async () => {
@@ -163,6 +195,122 @@ describe('a failed renewal', () => {
     await page.session.refreshSession();
     await page.session.login('finance', PHRASE);
     expect(page.forgotten).toHaveBeenCalledTimes(1); // the very first sign-in on this computer only
+  });
+});
+
+describe('a renewal without a verdict on the token is tried again while the access token lives', () => {
+  beforeEach(() => {
+    // The access token's end is read from the clock, so the clock moves with the timers.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+  });
+
+  it.each([
+    { failures: 1, delay: 2_000 },
+    { failures: 2, delay: 4_000 },
+    { failures: 3, delay: 8_000 },
+    { failures: 4, delay: 16_000 },
+    { failures: 5, delay: 30_000 },
+    { failures: 40, delay: 30_000 },
+  ])('after $failures failed tries the next waits $delay ms', ({ failures, delay }) => {
+    expect(renewalRetryDelay(failures)).toBe(delay);
+  });
+
+  async function triesAfter(ms: number): Promise<number> {
+    await vi.advanceTimersByTimeAsync(ms);
+    return server.renewals.length;
+  }
+
+  it.each(['network', 500, 503] as const)(
+    '%s: signed in all along, tried again after 2, 4 and 8 s, renewed once the server answers',
+    async (outcome) => {
+      const page = await freshPage();
+      server.expiresIn = 120;
+      await page.session.login('finance', PHRASE);
+      server.renewalOutcome = outcome;
+
+      // The timed renewal a minute before the end, then its tries.
+      const tries = [60_000, 1_999, 1, 3_999, 1, 7_999];
+      const seen: number[] = [];
+      for (const ms of tries) seen.push(await triesAfter(ms));
+
+      expect(seen).toEqual([1, 1, 2, 2, 3, 3]);
+      expect(page.session.getSession()).toMatchObject(SIGNED_IN_AS_BEFORE);
+      server.renewalOutcome = 'normal';
+      expect(await triesAfter(1)).toBe(4);
+      await vi.waitFor(() => {
+        expect(page.session.getSession()).toMatchObject({ status: 'authenticated', accessToken: 'access-2' });
+      });
+      // Back to the ordinary rhythm: the next renewal is the timed one of the new token.
+      const after = server.renewals.length;
+      expect(await triesAfter(59_000)).toBe(after);
+    },
+  );
+
+  it('a failure that lasts to the token’s end signs the person out then, not before, and keeps the token', async () => {
+    const host = fakeHost();
+    const page = await freshPage(host);
+    server.expiresIn = 70;
+    await page.session.login('finance', PHRASE);
+    server.renewalOutcome = 'network';
+
+    // Tries at 10, 12, 16, 24 and 40 seconds; the next would be at 70, which is the token's end.
+    expect(await triesAfter(69_999)).toBe(5);
+    expect(page.session.getSession()).toMatchObject(SIGNED_IN_AS_BEFORE);
+    expect(await triesAfter(1)).toBe(6);
+    expect(page.session.getSession()).toMatchObject(SIGNED_OUT);
+    expect(JSON.parse(host.entries.get(RENEWAL_ENTRY) ?? '{}')).toMatchObject({ token: 'renewal-1' });
+    expect(await triesAfter(24 * 3600 * 1000)).toBe(6);
+  });
+
+  it('a refusal among the tries ends the session at once and deletes the token', async () => {
+    const host = fakeHost();
+    const page = await freshPage(host);
+    server.expiresIn = 120;
+    await page.session.login('finance', PHRASE);
+    server.renewalOutcome = 'network';
+    expect(await triesAfter(60_000)).toBe(1);
+
+    server.renewalOutcome = 401;
+    expect(await triesAfter(2_000)).toBe(2);
+
+    expect(page.session.getSession()).toMatchObject(SIGNED_OUT);
+    expect(host.entries.has(RENEWAL_ENTRY)).toBe(false);
+    expect(await triesAfter(24 * 3600 * 1000)).toBe(2);
+  });
+});
+
+describe('the turned-over renewal token', () => {
+  it('is in the credential store before the new access token is used', async () => {
+    const host = fakeHost();
+    const page = await signedIn(host);
+    await vi.waitFor(() => {
+      expect(host.entries.get(RENEWAL_ENTRY)).toContain('renewal-1');
+    });
+    let release: () => void = () => undefined;
+    host.holdWrites = new Promise((resolve) => {
+      release = resolve;
+    });
+    server.expireAccessTokens();
+
+    const read = page.client.request('/api/v1/employees');
+    // The server has turned the token over and the store is asked to keep the new one.
+    const writes = () => host.calls.filter((call) => call === 'записать_секрет').length;
+    await vi.waitFor(() => {
+      expect(writes()).toBe(2);
+    });
+
+    expect(server.renewals).toEqual(['renewal-1']);
+    expect(page.session.getSession().accessToken).toBe('access-1');
+    expect(server.peopleRequests.map((seen) => seen.authorization)).toEqual(['Bearer access-1']);
+
+    release();
+    await read;
+    expect(JSON.parse(host.entries.get(RENEWAL_ENTRY) ?? '{}')).toMatchObject({ token: 'renewal-2' });
+    expect(page.session.getSession().accessToken).toBe('access-2');
+    expect(server.peopleRequests.map((seen) => seen.authorization)).toEqual([
+      'Bearer access-1',
+      'Bearer access-2',
+    ]);
   });
 });
 

@@ -43,6 +43,10 @@ export const RENEWAL_LEAD_MS = 60_000;
 export const RENEWAL_FLOOR_MS = 5_000;
 /** How long a sign-out waits for the server's acknowledgement; the person's data is gone before it starts. */
 export const SIGN_OUT_NOTICE_LIMIT_MS = 5_000;
+/** The first try again after a renewal that got no verdict on the token; each next one waits twice as long. */
+export const RENEWAL_RETRY_FIRST_MS = 2_000;
+/** The longest pause between two tries. */
+export const RENEWAL_RETRY_LONGEST_MS = 30_000;
 /** Never later: a browser timer overflows past 2^31 − 1 ms and fires at once, which would renew in a loop. */
 export const RENEWAL_CEILING_MS = 24 * 60 * 60 * 1000;
 
@@ -50,6 +54,11 @@ export const RENEWAL_CEILING_MS = 24 * 60 * 60 * 1000;
 export function proactiveRenewalDelay(expiresInSeconds: number): number {
   const delay = Math.max(expiresInSeconds * 1000 - RENEWAL_LEAD_MS, RENEWAL_FLOOR_MS);
   return Number.isFinite(delay) ? Math.min(delay, RENEWAL_CEILING_MS) : RENEWAL_FLOOR_MS;
+}
+
+/** The pause before the next try after this many renewals in a row got no verdict on the token. */
+export function renewalRetryDelay(failures: number): number {
+  return Math.min(RENEWAL_RETRY_FIRST_MS * 2 ** Math.max(failures - 1, 0), RENEWAL_RETRY_LONGEST_MS);
 }
 
 const SIGNED_OUT = {
@@ -90,6 +99,8 @@ export function sessionServes(session: SessionState, address: string = serverAdd
 // longer exists, and its answer must leave no trace: no token stored, no state set, no timer.
 let epoch = 0;
 let renewalTimer: ReturnType<typeof setTimeout> | null = null;
+// Renewals in a row that got no verdict on the token; sets the pause before the next try.
+let failedRenewals = 0;
 let renewal: Promise<boolean> | null = null;
 let restore: Promise<boolean> | null = null;
 // The sign-out that runs, with the epoch it opened. It may still wait for the server while the next person
@@ -125,10 +136,14 @@ function scheduleRenewal(expiresInSeconds: number): void {
   }, proactiveRenewalDelay(expiresInSeconds));
 }
 
-function accept(answer: AuthResponse, issuedBy: string): void {
-  // The server turns the renewal token over every time: the new one replaces the old at once. The write goes
-  // on in the background; a later read waits for it.
-  void keepRenewal({ token: answer.refresh_token, address: issuedBy });
+// The server turns the renewal token over every time, and the old one is spent from that moment: presented
+// again, it makes the server end every session of its line. So the new one is in the store before anything uses
+// the new access token, and a reload or a crash right after a renewal finds the live one. False when the session
+// this answer belongs to ended meanwhile.
+async function accept(answer: AuthResponse, issuedBy: string, startedIn: number): Promise<boolean> {
+  await keepRenewal({ token: answer.refresh_token, address: issuedBy });
+  if (!stillCurrent(startedIn)) return false;
+  failedRenewals = 0;
   setState({
     accessToken: answer.access_token,
     accessTokenExpiresAt: Date.now() + answer.expires_in * 1000,
@@ -139,10 +154,30 @@ function accept(answer: AuthResponse, issuedBy: string): void {
     issuedBy,
   });
   scheduleRenewal(answer.expires_in);
+  return true;
+}
+
+// A renewal that got no verdict on the token (no network, a server fault, "come back later") while the access
+// token still lives keeps the session: a blip must not throw a person out of a half-filled form. It is tried
+// again with growing pauses up to the token's end, the last try at the end itself. True when a try is due.
+function tryAgainLater(): boolean {
+  const left = (state.accessTokenExpiresAt ?? 0) - Date.now();
+  if (state.status !== 'authenticated' || left <= 0) return false;
+  failedRenewals += 1;
+  cancelRenewalTimer();
+  renewalTimer = setTimeout(
+    () => {
+      renewalTimer = null;
+      void refreshSession();
+    },
+    Math.min(renewalRetryDelay(failedRenewals), left),
+  );
+  return true;
 }
 
 function becomeAnonymous(): void {
   cancelRenewalTimer();
+  failedRenewals = 0;
   setState({ ...state, ...SIGNED_OUT, status: 'anonymous' });
 }
 
@@ -184,14 +219,18 @@ async function renew(startedIn: number): Promise<boolean> {
     );
   } catch (error) {
     if (!stillCurrent(startedIn)) return false;
-    // A failure without a response keeps the token: the session can be restored once the connection is back.
-    if (refusedTheToken(error)) await dropRenewal();
-    becomeAnonymous();
+    if (refusedTheToken(error)) {
+      await dropRenewal();
+      becomeAnonymous();
+    } else if (!tryAgainLater()) {
+      // No live session to keep. The token is kept all the same: the session can be restored once the
+      // connection is back.
+      becomeAnonymous();
+    }
     return false;
   }
   if (!stillCurrent(startedIn)) return false;
-  accept(answer, stored.address);
-  return true;
+  return accept(answer, stored.address, startedIn);
 }
 
 /**
@@ -249,11 +288,12 @@ export async function login(loginName: string, phrase: string): Promise<UserPayl
   );
   // Whatever renewal still runs belongs to the session this sign-in replaces.
   epoch += 1;
+  const startedIn = epoch;
   // Another person at this computer must not see the previous person's names and balances. The same person
   // signing in again after an expired session keeps them and sees the previous data at once.
   if (lastUser() !== answer.user.id) await forgetCachedData();
   rememberLastUser(answer.user.id);
-  accept(answer, address);
+  await accept(answer, address, startedIn);
   return answer.user;
 }
 
