@@ -104,6 +104,82 @@ TEST_F(AuthTest, SignOutEndsTheSession) {
               401);
 }
 
+// Sign-out is taken on the renewal token alone: the access token has often expired while the window sat
+// idle, and the renewal token must not outlive the sign-out for its whole month.
+TEST_F(AuthTest, SignOutEndsTheRenewalWhateverTheAccessToken) {
+    struct Case {
+        const char* why;
+        const char* bearer; // "valid", "expired", "forged" or "none"
+        bool knownRenewal;
+        int status;
+    };
+    const Case cases[] = {
+        {"no access token", "none", true, 204},
+        {"an expired access token", "expired", true, 204},
+        {"an access token the server never issued", "forged", true, 204},
+        {"a valid access token", "valid", true, 204},
+        {"neither a valid access token nor a known renewal token", "none", false, 401},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QJsonObject session = signIn(QStringLiteral("hr"));
+        const QString bearer = QString::fromLatin1(c.bearer);
+        if (bearer == QLatin1String("expired")) {
+            sqlColumn(
+                QStringLiteral("UPDATE access_tokens SET expires_at = 0 WHERE session_id IN (SELECT s.id"
+                               " FROM sessions s JOIN users u ON u.id = s.user_id WHERE u.login = 'hr')"),
+                true);
+            ASSERT_EQ(client->get(QStringLiteral("/api/v1/me"), field(session, "access_token")).status, 401);
+        }
+        const QString access = bearer == QLatin1String("none")     ? QString()
+                               : bearer == QLatin1String("forged") ? QStringLiteral("forged-access-token")
+                                                                   : field(session, "access_token");
+        const QString renewal =
+            c.knownRenewal ? field(session, "refresh_token") : QStringLiteral("never-issued");
+        const Reply out = client->postJson(QStringLiteral("/api/v1/auth/logout"),
+                                           {{QStringLiteral("refresh_token"), renewal}}, access);
+        EXPECT_EQ(out.status, c.status) << out.body.toStdString();
+        const Reply renewed =
+            client->postJson(QStringLiteral("/api/v1/auth/refresh"),
+                             {{QStringLiteral("refresh_token"), field(session, "refresh_token")}});
+        if (c.status == 204) {
+            EXPECT_EQ(renewed.status, 401) << "the renewal token ended with the sign-out";
+            EXPECT_EQ(field(renewed.json(), "code"), QStringLiteral("refresh_invalid"));
+        } else {
+            EXPECT_EQ(field(out.json(), "code"), QStringLiteral("refresh_invalid"));
+            EXPECT_EQ(renewed.status, 200) << "a refused sign-out ends nothing";
+        }
+    }
+}
+
+// A closed account renews nothing: the refusal is the one for a spent token, and every session of the account
+// ends, so opening the account again does not bring the old ones back.
+TEST_F(AuthTest, AClosedAccountCannotRenewAndItsSessionsEnd) {
+    const QJsonObject first = signIn(QStringLiteral("accountant"));
+    const QJsonObject second = signIn(QStringLiteral("accountant"));
+    const auto renew = [&](const QJsonObject& session) {
+        return client->postJson(QStringLiteral("/api/v1/auth/refresh"),
+                                {{QStringLiteral("refresh_token"), field(session, "refresh_token")}});
+    };
+    const Reply unknown =
+        client->postJson(QStringLiteral("/api/v1/auth/refresh"),
+                         {{QStringLiteral("refresh_token"), QStringLiteral("never-issued")}});
+    sqlColumn(QStringLiteral("UPDATE users SET is_active = 0 WHERE login = 'accountant'"), true);
+
+    const Reply refused = renew(first);
+    EXPECT_EQ(refused.status, 401);
+    EXPECT_EQ(refused.body, unknown.body) << "nothing tells a closed account from an unknown token";
+    EXPECT_EQ(sqlColumn(QStringLiteral("SELECT count(*) FROM sessions s JOIN users u ON u.id = s.user_id"
+                                       " WHERE u.login = 'accountant' AND s.revoked_at IS NULL")),
+              QStringList{QStringLiteral("0")});
+
+    sqlColumn(QStringLiteral("UPDATE users SET is_active = 1 WHERE login = 'accountant'"), true);
+    EXPECT_EQ(renew(first).status, 401);
+    EXPECT_EQ(renew(second).status, 401);
+    EXPECT_EQ(client->get(QStringLiteral("/api/v1/me"), tokenOf(QStringLiteral("accountant"))).status, 200)
+        << "a new sign-in of the opened account works";
+}
+
 class ShortTokenTest : public ApiTest {
   protected:
     QStringList serverArguments() const override {

@@ -33,11 +33,11 @@ IssuedTokens Sessions::issue(const QString& sessionId, qint64 nowMs) {
 
 Renewal Sessions::renew(const QString& refreshToken, qint64 nowMs) {
     Transaction tx(db_);
-    QSqlQuery row =
-        db_.run(QStringLiteral("SELECT r.session_id, r.expires_at, r.spent_at, s.user_id, s.revoked_at"
-                               " FROM refresh_tokens r JOIN sessions s ON s.id = r.session_id"
-                               " WHERE r.digest = :d"),
-                {{QStringLiteral(":d"), crypto::tokenDigest(refreshToken)}});
+    QSqlQuery row = db_.run(
+        QStringLiteral("SELECT r.session_id, r.expires_at, r.spent_at, s.user_id, s.revoked_at, u.is_active"
+                       " FROM refresh_tokens r JOIN sessions s ON s.id = r.session_id"
+                       " JOIN users u ON u.id = s.user_id WHERE r.digest = :d"),
+        {{QStringLiteral(":d"), crypto::tokenDigest(refreshToken)}});
     if (!row.next()) {
         return {std::nullopt, {}, RenewalRefusal::Unknown};
     }
@@ -46,7 +46,25 @@ Renewal Sessions::renew(const QString& refreshToken, qint64 nowMs) {
     const bool spent = !row.value(2).isNull();
     const QString userId = row.value(3).toString();
     const bool revoked = !row.value(4).isNull();
+    const bool active = row.value(5).toInt() == 1;
     row.finish();
+    // A closed account keeps nothing alive: each of its sessions ends at the first renewal any of them asks
+    // for, so opening the account again later does not bring old sign-ins back.
+    if (!active) {
+        QSqlQuery open =
+            db_.run(QStringLiteral("SELECT id FROM sessions WHERE user_id = :u AND revoked_at IS NULL"),
+                    {{QStringLiteral(":u"), userId}});
+        QStringList sessions;
+        while (open.next()) {
+            sessions.append(open.value(0).toString());
+        }
+        open.finish();
+        for (const QString& id : sessions) {
+            close(id, QStringLiteral("account_closed"), nowMs);
+        }
+        tx.commit();
+        return {std::nullopt, userId, RenewalRefusal::AccountClosed};
+    }
     if (revoked) {
         return {std::nullopt, userId, RenewalRefusal::Revoked};
     }
@@ -89,14 +107,16 @@ bool Sessions::sessionAlive(const QString& sessionId) {
                .toInt() == 1;
 }
 
-void Sessions::closeByRefresh(const QString& refreshToken, const QString& userId, qint64 nowMs) {
-    const QVariant sessionId = db_.scalar(
-        QStringLiteral("SELECT r.session_id FROM refresh_tokens r JOIN sessions s ON s.id = r.session_id"
-                       " WHERE r.digest = :d AND s.user_id = :u"),
-        {{QStringLiteral(":d"), crypto::tokenDigest(refreshToken)}, {QStringLiteral(":u"), userId}});
-    if (sessionId.isValid()) {
-        close(sessionId.toString(), QStringLiteral("logout"), nowMs);
+std::optional<Authenticated> Sessions::renewable(const QString& refreshToken, qint64 nowMs) {
+    QSqlQuery row =
+        db_.run(QStringLiteral("SELECT s.user_id, s.id FROM refresh_tokens r"
+                               " JOIN sessions s ON s.id = r.session_id WHERE r.digest = :d"
+                               " AND r.spent_at IS NULL AND r.expires_at > :now AND s.revoked_at IS NULL"),
+                {{QStringLiteral(":d"), crypto::tokenDigest(refreshToken)}, {QStringLiteral(":now"), nowMs}});
+    if (!row.next()) {
+        return std::nullopt;
     }
+    return Authenticated{row.value(0).toString(), row.value(1).toString()};
 }
 
 void Sessions::close(const QString& sessionId, const QString& reason, qint64 nowMs) {

@@ -22,7 +22,7 @@ struct Authenticated {
     QString sessionId;
 };
 
-enum class RenewalRefusal { Unknown, Spent, Revoked, Expired };
+enum class RenewalRefusal { Unknown, Spent, Revoked, Expired, AccountClosed };
 
 struct Renewal {
     std::optional<IssuedTokens> tokens;
@@ -40,8 +40,9 @@ class Sessions {
     // A live access token of a live session, else nothing.
     std::optional<Authenticated> authenticate(const QString& accessToken, qint64 nowMs);
     bool sessionAlive(const QString& sessionId);
-    // Ends the session the renewal token belongs to, when it is that user's.
-    void closeByRefresh(const QString& refreshToken, const QString& userId, qint64 nowMs);
+    // The session a renewal token could still renew (known, not spent, not expired, its session not ended),
+    // else nothing. Used for sign-out, which needs no live access token.
+    std::optional<Authenticated> renewable(const QString& refreshToken, qint64 nowMs);
     void close(const QString& sessionId, const QString& reason, qint64 nowMs);
     // Forgets tokens that can no longer be used.
     void purge(qint64 nowMs);

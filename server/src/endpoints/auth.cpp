@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 
+#include <vector>
+
 namespace demo {
 
 namespace {
@@ -136,22 +138,39 @@ Response refresh(Call& call) {
     return Response::json(authResponse(*renewal.tokens, *user));
 }
 
+// Sign-out is taken on the renewal token alone: the access token has often expired by the time a person
+// signs out of a window left open, and refusing then would leave the renewal token alive for its whole life.
+// A valid access token sent along ends its own session as well.
 Response logout(Call& call) {
+    Sessions& sessions = call.services.sessions;
+    const auto signedIn = sessions.authenticate(bearerToken(call.request), call.nowMs);
+    const QJsonValue token = call.body.value(QStringLiteral("refresh_token"));
+    std::optional<Authenticated> renewal;
+    if (token.isString() && !token.toString().isEmpty()) {
+        renewal = sessions.renewable(token.toString(), call.nowMs);
+    }
+    // Somebody else's renewal token is not the signed-in person's to end.
+    if (renewal && signedIn && renewal->userId != signedIn->userId) {
+        renewal.reset();
+    }
+    if (!signedIn && !renewal) {
+        return renewalRefused();
+    }
     Database& db = call.db();
     Transaction tx(db);
-    const QJsonValue token = call.body.value(QStringLiteral("refresh_token"));
-    if (token.isString() && !token.toString().isEmpty()) {
-        call.services.sessions.closeByRefresh(token.toString(), call.caller->userId, call.nowMs);
+    std::vector<Authenticated> ending;
+    for (const auto& session : {signedIn, renewal}) {
+        if (session && (ending.empty() || ending.front().sessionId != session->sessionId)) {
+            ending.push_back(*session);
+        }
     }
-    call.services.sessions.close(call.caller->sessionId, QStringLiteral("logout"), call.nowMs);
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("session"),
-                call.caller->sessionId,
-                QStringLiteral("logout"),
-                {},
-                {}},
-               call.nowMs);
+    for (const Authenticated& session : ending) {
+        sessions.close(session.sessionId, QStringLiteral("logout"), call.nowMs);
+        writeAudit(
+            db,
+            {session.userId, QStringLiteral("session"), session.sessionId, QStringLiteral("logout"), {}, {}},
+            call.nowMs);
+    }
     tx.commit();
     return Response::noContent();
 }
@@ -161,7 +180,7 @@ Response logout(Call& call) {
 void addAuthRoutes(Router& router) {
     router.add("POST", QStringLiteral("/api/v1/auth/login"), Guard::Public, login);
     router.add("POST", QStringLiteral("/api/v1/auth/refresh"), Guard::Public, refresh);
-    router.add("POST", QStringLiteral("/api/v1/auth/logout"), Guard::Signed, logout);
+    router.add("POST", QStringLiteral("/api/v1/auth/logout"), Guard::Public, logout);
     router.add("GET", QStringLiteral("/api/v1/me"), Guard::Signed,
                [](Call& call) { return Response::json(call.caller->userPayload()); });
 }
