@@ -169,6 +169,24 @@ describe('the gate', () => {
     expect(where(page)).toBe('/sites/objects?q=%D0%B0');
   });
 
+  it.each([
+    { who: 'the same person', login: 'finance', expected: '/sites/objects?q=%D0%B0' },
+    { who: 'another person', login: 'hr', expected: '/money/accountable' },
+  ])('A’s session ends on a screen; $who signs in and lands on $expected', async ({ login, expected }) => {
+    const page = await startPage('/login');
+    await page.restored;
+    await signInOnScreen(page, 'finance');
+    await act(() => page.router.navigate('/sites/objects?q=%D0%B0'));
+
+    server.renewalOutcome = 401;
+    await act(() => page.session.refreshSession());
+    await screen.findByRole('button', { name: 'Войти' });
+    server.renewalOutcome = 'normal';
+    await signInOnScreen(page, login);
+
+    expect(where(page)).toBe(expected);
+  });
+
   it('the page itself as the address leads to the start route after sign-in', async () => {
     const page = await startPage('/index.html');
     await page.restored;

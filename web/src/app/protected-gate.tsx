@@ -1,11 +1,13 @@
 import { Navigate, Outlet, useLocation } from 'react-router';
 
-import { sessionServes } from '@/shared/auth/session';
+import { lastSignedInUser, sessionServes } from '@/shared/auth/session';
 import { useSession } from '@/shared/auth/use-session';
 
-/** What the sign-in screen learns from the gate: the address the person was sent away from. */
+/** What the sign-in screen learns from the gate: the address the person was sent away from, and whose it was. */
 export interface SentToSignIn {
   from: string;
+  /** The person last signed in on this computer, whose screen that was; null when nobody is known. */
+  fromUser: string | null;
 }
 
 // The page itself, in the browser and as the desktop window opens it: coming back to it after sign-in would
@@ -31,7 +33,7 @@ export function ProtectedGate() {
   if (!sessionServes(session)) {
     const state: SentToSignIn | null = ENTRY_PATHS.has(location.pathname)
       ? null
-      : { from: `${location.pathname}${location.search}` };
+      : { from: `${location.pathname}${location.search}`, fromUser: lastSignedInUser() };
     return <Navigate to="/login" replace state={state} />;
   }
   return <Outlet />;

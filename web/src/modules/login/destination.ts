@@ -24,12 +24,19 @@ interface Sources {
   next: string | null;
   /** The address from which the gate sent the person to sign in. */
   from: unknown;
-  user: Pick<UserPayload, 'roles' | 'permissions' | 'employee_id'>;
+  /** Whose screen that address was: the person signed in last on this computer, or null when nobody is known. */
+  fromUser?: unknown;
+  user: Pick<UserPayload, 'id' | 'roles' | 'permissions' | 'employee_id'>;
 }
 
-/** Where to go after sign-in; the first source that gives an address wins. */
-export function destinationAfterSignIn({ next, from, user }: Sources): string {
+/**
+ * Where to go after sign-in; the first source that gives an address wins. The address the gate remembered is
+ * the screen of the person who was signed in then: on a shared computer the next person must not open on the
+ * previous one's record, so it is followed only by the same person, or when nobody was known here.
+ */
+export function destinationAfterSignIn({ next, from, fromUser, user }: Sources): string {
   if (isInsideAddress(next)) return next;
-  if (isInsideAddress(from)) return from;
+  const anotherPersons = typeof fromUser === 'string' && fromUser !== user.id;
+  if (isInsideAddress(from) && !anotherPersons) return from;
   return startRoute(user) ?? '/';
 }

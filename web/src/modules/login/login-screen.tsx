@@ -40,8 +40,13 @@ function fieldMessagesOf(envelope: ErrorEnvelope): FieldMessages {
   };
 }
 
-function fromOf(state: unknown): unknown {
-  return typeof state === 'object' && state !== null && 'from' in state ? state.from : undefined;
+// What the gate left in the history entry: the address the person was sent away from, and whose screen it was.
+function sentFrom(state: unknown): { from: unknown; fromUser: unknown } {
+  if (typeof state !== 'object' || state === null) return { from: undefined, fromUser: undefined };
+  return {
+    from: 'from' in state ? state.from : undefined,
+    fromUser: 'fromUser' in state ? state.fromUser : undefined,
+  };
 }
 
 interface FieldProps {
@@ -109,7 +114,7 @@ export function LoginScreen() {
     try {
       const user = await login(loginName, phrase);
       void navigate(
-        destinationAfterSignIn({ next: searchParams.get('next'), from: fromOf(location.state), user }),
+        destinationAfterSignIn({ next: searchParams.get('next'), ...sentFrom(location.state), user }),
         { replace: true },
       );
     } catch (error) {

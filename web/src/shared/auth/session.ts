@@ -263,7 +263,8 @@ export function restoreSession(): Promise<boolean> {
   return restore;
 }
 
-function lastUser(): string | null {
+/** The id of the person who signed in last on this computer, or null when nobody is known. */
+export function lastSignedInUser(): string | null {
   try {
     return localStorage.getItem(LAST_USER_STORAGE_KEY);
   } catch {
@@ -291,7 +292,7 @@ export async function login(loginName: string, phrase: string): Promise<UserPayl
   const startedIn = epoch;
   // Another person at this computer must not see the previous person's names and balances. The same person
   // signing in again after an expired session keeps them and sees the previous data at once.
-  if (lastUser() !== answer.user.id) await forgetCachedData();
+  if (lastSignedInUser() !== answer.user.id) await forgetCachedData();
   rememberLastUser(answer.user.id);
   await accept(answer, address, startedIn);
   return answer.user;
