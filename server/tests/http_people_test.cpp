@@ -330,11 +330,18 @@ TEST_F(People, FiringClosesLiveAssignmentsAndKeepsTheReason) {
                                         {{QStringLiteral("status"), QStringLiteral("reserve")}}, hr);
     EXPECT_EQ(back.status, 409);
     EXPECT_EQ(back.json().value(QStringLiteral("code")).toString(), QStringLiteral("employee_fired"));
-    const Reply batch = client->postJson(QStringLiteral("/api/v1/employees/bulk-status"),
-                                         {{QStringLiteral("employee_ids"), QJsonArray{field(person, "id")}},
-                                          {QStringLiteral("status"), QStringLiteral("reserve")}},
-                                         hr);
-    EXPECT_EQ(batch.json().value(QStringLiteral("skipped")).toInteger(), 1);
+    // A batch counts the fired apart from the rows it cannot reach, since the two have different reasons.
+    const QString other = field(someoneOnAPost(), "id");
+    const Reply batch =
+        client->postJson(QStringLiteral("/api/v1/employees/bulk-status"),
+                         {{QStringLiteral("employee_ids"),
+                           QJsonArray{field(person, "id"), other, QStringLiteral("no-such-person")}},
+                          {QStringLiteral("status"), QStringLiteral("reserve")}},
+                         hr);
+    ASSERT_EQ(batch.status, 200) << batch.body.toStdString();
+    EXPECT_EQ(batch.json(), (QJsonObject{{QStringLiteral("updated"), 1},
+                                         {QStringLiteral("skipped"), 1},
+                                         {QStringLiteral("skipped_fired"), 1}}));
     EXPECT_EQ(field(client->get(path, hr).json(), "status"), QStringLiteral("fired"));
 }
 

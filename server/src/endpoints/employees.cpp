@@ -1163,7 +1163,9 @@ Response addDocument(Call& call) {
 }
 
 // One status for many people. Rows outside the caller's scope (and ids that do not exist) are left untouched
-// and counted as skipped, so a senior's batch over a mixed list changes only his own people.
+// and counted as skipped, so a senior's batch over a mixed list changes only his own people. Fired people are
+// left as they are too but counted apart: the reason differs, and the person must not be told to ask whoever
+// is in charge of those sites.
 Response bulkStatus(Call& call) {
     if (auto refusal = call.require({kEdit})) {
         return *refusal;
@@ -1202,6 +1204,7 @@ Response bulkStatus(Call& call) {
     Transaction tx(db);
     qint64 updated = 0;
     qint64 skipped = 0;
+    qint64 skippedFired = 0;
     for (const QString& id : ids) {
         const auto before = findEmployee(call, id, true);
         if (!before) {
@@ -1211,7 +1214,7 @@ Response bulkStatus(Call& call) {
         const QString from = before->value(QStringLiteral("status")).toString();
         // A fired person is not returned to work by a batch either; he is left as he is.
         if (from == QLatin1String("fired")) {
-            ++skipped;
+            ++skippedFired;
             continue;
         }
         if (from != status) {
@@ -1222,8 +1225,9 @@ Response bulkStatus(Call& call) {
         ++updated;
     }
     tx.commit();
-    return Response::json(
-        QJsonObject{{QStringLiteral("updated"), updated}, {QStringLiteral("skipped"), skipped}});
+    return Response::json(QJsonObject{{QStringLiteral("updated"), updated},
+                                      {QStringLiteral("skipped"), skipped},
+                                      {QStringLiteral("skipped_fired"), skippedFired}});
 }
 
 } // namespace

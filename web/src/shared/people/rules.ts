@@ -214,17 +214,28 @@ export interface ResultWords {
   tone: 'success' | 'warning';
 }
 
-/** The batch status result in words. */
+/**
+ * The batch status result in words. Rows the caller cannot reach and fired people are told apart: the first
+ * are a matter of whose sites they are, the second of a firing that no status undoes.
+ */
 export function resultWords(result: BulkResult): ResultWords {
   const first =
     result.updated === 0
       ? 'Статус не сменился ни у кого'
       : `Статус сменён у ${countLabel(result.updated, PERSON_FORMS)}`;
-  if (result.skipped === 0) return { text: `${first}.`, tone: 'success' };
-  return {
-    text: `${first}. Пропущено ${countLabel(result.skipped, ROW_FORMS)}: они вне вашей области видимости, менять их статус может тот, кому эти объекты назначены.`,
-    tone: 'warning',
-  };
+  const fired = result.skipped_fired ?? 0;
+  const sentences = [`${first}.`];
+  if (result.skipped > 0) {
+    sentences.push(
+      `Пропущено ${countLabel(result.skipped, ROW_FORMS)}: они вне вашей области видимости, менять их статус может тот, кому эти объекты назначены.`,
+    );
+  }
+  if (fired > 0) {
+    sentences.push(
+      `Не тронуты уволенные — ${countLabel(fired, PERSON_FORMS)}: увольнение сменой статуса не отменяется, вернувшегося на работу заводят новой карточкой.`,
+    );
+  }
+  return { text: sentences.join(' '), tone: sentences.length > 1 ? 'warning' : 'success' };
 }
 
 // ---- Card ---------------------------------------------------------------------------------------------------

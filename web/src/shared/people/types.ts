@@ -171,6 +171,8 @@ export interface BulkResult {
   updated: number;
   /** Rows outside the caller's scope, left untouched by the server. */
   skipped: number;
+  /** Fired people, also left untouched: a firing is not undone by a status. Absent from a server that does not count them apart. */
+  skipped_fired?: number;
 }
 
 export type AssignmentWarningCode = 'busy_elsewhere' | 'blocking_debt' | 'no_license';
