@@ -31,6 +31,8 @@ class Idempotency {
     // The fingerprint of a JSON body: keys in a fixed order, so the same data typed in another order match.
     static QString fingerprint(const QByteArray& body);
 
+    // The router claims inside the command's transaction, so a claim is committed only together with its
+    // answer; a claim left without one (Running) comes from a store written by an older build.
     Claim claim(const IdempotencyKey& key, const QString& fingerprint, qint64 nowMs);
     // Keeps a successful answer for repeats. Call it inside the command's own transaction: the answer and
     // what it answers are written together or not at all.
