@@ -1,7 +1,7 @@
-import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
 
 import { GRID_HARNESS_URL } from '../support/grid-harness';
+import { seriousViolations } from '../support/axe';
 
 // The data grid on its test page: a generated 281-row pay sheet of 19 columns (bench/grid/harness/sheet.ts). Its
 // columns: 0 name (pinned), 1 post, 2 hours, 3 rate, 4 accrual, 5 and 6 typed amounts, 7 a closed period,
@@ -216,16 +216,7 @@ test.describe('data grid', () => {
       // Two full passes of axe over a few hundred drawn cells take most of the default time on this machine.
       test.slow();
       await openSheet(page, theme === 'dark' ? '&theme=dark' : '');
-      const serious = async () => {
-        const { violations } = await new AxeBuilder({ page }).analyze();
-        return violations
-          .filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-          .map((violation) => ({
-            rule: violation.id,
-            help: violation.help,
-            targets: violation.nodes.map((node) => node.target.join(' ')),
-          }));
-      };
+      const serious = () => seriousViolations(page);
 
       // A selection with its fill and cursor, and the header hint open.
       await cellAt(page, 1, FIRST_TYPED).click();
