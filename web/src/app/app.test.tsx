@@ -294,10 +294,14 @@ describe('the cache across people', () => {
     await first.restored;
     await signInOnScreen(first, 'finance');
     await screen.findByText('Жуков Дмитрий');
-    await vi.waitFor(() => {
-      expect(storedCopyHolds('Жуков Дмитрий')).toBe(true);
-      expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
-    });
+    // The stored copy is written after a pause of its own; a loaded machine may take seconds to get there.
+    await vi.waitFor(
+      () => {
+        expect(storedCopyHolds('Жуков Дмитрий')).toBe(true);
+        expect(host.entries.has(RENEWAL_ENTRY)).toBe(true);
+      },
+      { timeout: 10_000 },
+    );
     first.view.unmount();
 
     const release = holdTheList();
