@@ -11,31 +11,15 @@
 namespace demo::testing {
 namespace {
 
-using CommandTest = ApiTest;
+class CommandTest : public ApiTest {
+  protected:
+    qint64 countRows(const QString& sql) { return sqlColumn(sql).value(0).toLongLong(); }
+};
 
 QJsonObject customer(const QString& name) {
     return {{QStringLiteral("name"), name},
             {QStringLiteral("inn"), QStringLiteral("7701234567")},
             {QStringLiteral("contact_phone"), QStringLiteral("+7 (912) 345-67-89")}};
-}
-
-// Reads the server's database directly, next to the running server (SQLite in WAL mode allows it).
-qint64 countRows(const QString& dataDir, const QString& sql) {
-    const QString name = QUuid::createUuid().toString();
-    qint64 count = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dataDir + QStringLiteral("/tarvel-demo.sqlite"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next()) {
-                count = query.value(0).toLongLong();
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return count;
 }
 
 TEST_F(CommandTest, ARepeatWithTheSameKeyReturnsTheFirstRecordAndCreatesNothing) {
@@ -90,8 +74,8 @@ TEST_F(CommandTest, AStaleVersionIsRefusedAndNothingIsWritten) {
     const QString path =
         QStringLiteral("/api/v1/employees/") + employee.value(QStringLiteral("id")).toString();
     const qint64 version = employee.value(QStringLiteral("version")).toInteger();
-    const qint64 auditBefore = countRows(
-        server.dataDir(), QStringLiteral("SELECT count(*) FROM audit_log WHERE entity = 'employee'"));
+    const qint64 auditBefore =
+        countRows(QStringLiteral("SELECT count(*) FROM audit_log WHERE entity = 'employee'"));
 
     const Reply first = client->patchJson(
         path, {{QStringLiteral("city"), QStringLiteral("Тверь")}, {QStringLiteral("version"), version}},
@@ -109,13 +93,11 @@ TEST_F(CommandTest, AStaleVersionIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(now.value(QStringLiteral("city")).toString(), QStringLiteral("Тверь"));
     EXPECT_EQ(now.value(QStringLiteral("version")).toInteger(), version + 1);
     // One entry for the change that happened, with its field change; none for the refused one.
-    EXPECT_EQ(countRows(server.dataDir(),
-                        QStringLiteral("SELECT count(*) FROM audit_log WHERE entity = 'employee'")),
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM audit_log WHERE entity = 'employee'")),
               auditBefore + 1);
-    EXPECT_EQ(
-        countRows(server.dataDir(), QStringLiteral("SELECT count(*) FROM audit_log WHERE entity = 'employee'"
-                                                   " AND changes LIKE '%\"city\"%' AND user_id IS NOT NULL")),
-        auditBefore + 1);
+    EXPECT_EQ(countRows(QStringLiteral("SELECT count(*) FROM audit_log WHERE entity = 'employee'"
+                                       " AND changes LIKE '%\"city\"%' AND user_id IS NOT NULL")),
+              auditBefore + 1);
 }
 
 TEST_F(CommandTest, EachRoleSeesAndDoesWhatItsPermissionsAllow) {

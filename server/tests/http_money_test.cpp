@@ -80,24 +80,10 @@ class MoneyTest : public ApiTest {
         return scalar(QStringLiteral("SELECT id FROM legal_entities ORDER BY id LIMIT 1")).toString();
     }
 
-    // The server's database, next to the running server (SQLite in WAL mode allows it).
+    // The first value the statement gives on the server's database, read from the side.
     QVariant scalar(const QString& sql, bool write = false) {
-        const QString name = QUuid::createUuid().toString();
-        QVariant out;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(server.dataDir() + QStringLiteral("/tarvel-demo.sqlite"));
-            db.setConnectOptions(write ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000")
-                                       : QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (db.open()) {
-                QSqlQuery query(db);
-                if (query.exec(sql) && query.next()) {
-                    out = query.value(0);
-                }
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        return out;
+        const QStringList column = sqlColumn(sql, write);
+        return column.isEmpty() ? QVariant() : QVariant(column.first());
     }
 
   private:

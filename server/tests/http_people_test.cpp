@@ -27,32 +27,6 @@ Headers keyed(const QByteArray& key) {
     return {{"Idempotency-Key", key}};
 }
 
-// Runs one statement on the running server's database from the side (SQLite in WAL mode allows it): reads
-// for fixtures the API does not list, and the one grant a test needs. The first column of each row.
-QStringList sql(const QString& dataDir, const QString& statement, bool write = false) {
-    const QString name = QUuid::createUuid().toString();
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(dataDir + QStringLiteral("/tarvel-demo.sqlite"));
-        if (!write) {
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        }
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
-            if (!query.exec(statement)) {
-                ADD_FAILURE() << query.lastError().text().toStdString();
-            }
-            while (query.next()) {
-                out.append(query.value(0).toString());
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
 class People : public PeopleTest {
   protected:
     void SetUp() override {
@@ -221,10 +195,9 @@ TEST_F(People, APersonalFieldIsAbsentForARoleWithoutTheRightAndDocumentsAreRefus
 
 TEST_F(People, ABatchChangesOnlyThePeopleInsideTheCallersScope) {
     // The demo senior sees the people of his sites; give his role the right to edit for this test.
-    sql(server.dataDir(),
-        QStringLiteral("INSERT INTO role_permissions (role_code, permission_code)"
-                       " VALUES ('field_manager', 'core.employee.edit')"),
-        true);
+    sqlColumn(QStringLiteral("INSERT INTO role_permissions (role_code, permission_code)"
+                             " VALUES ('field_manager', 'core.employee.edit')"),
+              true);
     const QString senior = tokenOf(QStringLiteral("senior"));
     QStringList mine;
     std::set<QString> mineSet;
@@ -352,13 +325,12 @@ TEST_F(People, FiringEndsOnlyWhatIsInForceAndNeverRewritesOrDropsAnAssignment) {
     const QString admin = tokenOf(QStringLiteral("admin"));
     // Two posts of two sites, so that a refusal names the right one.
     const QStringList posts =
-        sql(server.dataDir(), QStringLiteral("SELECT min(p.id) FROM posts p JOIN sites s ON s.id = p.site_id"
-                                             " WHERE p.is_active = 1 AND s.is_active = 1"
-                                             " AND p.required_guard_category IS NULL GROUP BY s.id LIMIT 2"));
+        sqlColumn(QStringLiteral("SELECT min(p.id) FROM posts p JOIN sites s ON s.id = p.site_id"
+                                 " WHERE p.is_active = 1 AND s.is_active = 1"
+                                 " AND p.required_guard_category IS NULL GROUP BY s.id LIMIT 2"));
     ASSERT_EQ(posts.size(), 2);
     const QString entity =
-        sql(server.dataDir(), QStringLiteral("SELECT id FROM legal_entities WHERE is_active = 1 LIMIT 1"))
-            .value(0);
+        sqlColumn(QStringLiteral("SELECT id FROM legal_entities WHERE is_active = 1 LIMIT 1")).value(0);
     const QDate today = QDate::currentDate();
     const auto day = [&](int offset) { return today.addDays(offset).toString(Qt::ISODate); };
 
@@ -463,13 +435,12 @@ TEST_F(People, FiringEndsOnlyWhatIsInForceAndNeverRewritesOrDropsAnAssignment) {
 }
 
 TEST_F(People, DuplicatesAreFoundByTelephoneOrPassportAndReportedAtCreation) {
-    EXPECT_GT(
-        sql(server.dataDir(), QStringLiteral("SELECT count(*) FROM (SELECT phone_normalized FROM employees"
-                                             " WHERE phone_normalized IS NOT NULL GROUP BY phone_normalized"
-                                             " HAVING count(*) > 1)"))
-            .value(0)
-            .toInt(),
-        0)
+    EXPECT_GT(sqlColumn(QStringLiteral("SELECT count(*) FROM (SELECT phone_normalized FROM employees"
+                                       " WHERE phone_normalized IS NOT NULL GROUP BY phone_normalized"
+                                       " HAVING count(*) > 1)"))
+                  .value(0)
+                  .toInt(),
+              0)
         << "the generated registry has a few cards sharing a telephone";
 
     const QJsonObject existing = someoneOnAPost();
@@ -621,14 +592,12 @@ TEST_F(People, TheHourlyRateIsDerivedExactlyToSixDecimalsRoundedHalfUp) {
         return out;
     }();
     ASSERT_GE(reserve.size(), 5);
-    const QString post =
-        sql(server.dataDir(), QStringLiteral("SELECT p.id FROM posts p JOIN sites s ON s.id = p.site_id"
-                                             " WHERE p.is_active = 1 AND s.is_active = 1"
-                                             " AND p.required_guard_category IS NULL LIMIT 1"))
-            .value(0);
+    const QString post = sqlColumn(QStringLiteral("SELECT p.id FROM posts p JOIN sites s ON s.id = p.site_id"
+                                                  " WHERE p.is_active = 1 AND s.is_active = 1"
+                                                  " AND p.required_guard_category IS NULL LIMIT 1"))
+                             .value(0);
     const QString entity =
-        sql(server.dataDir(), QStringLiteral("SELECT id FROM legal_entities WHERE is_active = 1 LIMIT 1"))
-            .value(0);
+        sqlColumn(QStringLiteral("SELECT id FROM legal_entities WHERE is_active = 1 LIMIT 1")).value(0);
     ASSERT_FALSE(post.isEmpty());
     const QString today = QDate::currentDate().toString(Qt::ISODate);
 
@@ -704,11 +673,11 @@ TEST_F(People, ATransferAndATariffChangeKeepEveryDayAndTheHistory) {
         }
     }
     ASSERT_FALSE(live.isEmpty());
-    const QString post = sql(server.dataDir(),
-                             QStringLiteral("SELECT p.id FROM posts p JOIN sites s ON s.id = p.site_id"
-                                            " WHERE p.is_active = 1 AND s.is_active = 1 AND p.site_id <> '") +
-                                 field(live, "site_id") + QStringLiteral("' LIMIT 1"))
-                             .value(0);
+    const QString post =
+        sqlColumn(QStringLiteral("SELECT p.id FROM posts p JOIN sites s ON s.id = p.site_id"
+                                 " WHERE p.is_active = 1 AND s.is_active = 1 AND p.site_id <> '") +
+                  field(live, "site_id") + QStringLiteral("' LIMIT 1"))
+            .value(0);
     const QDate start = QDate::currentDate().addDays(1);
     const Reply moved = client->postJson(QStringLiteral("/api/v1/assignments/") + field(live, "id") +
                                              QStringLiteral("/transfer"),
