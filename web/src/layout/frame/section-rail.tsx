@@ -2,7 +2,7 @@ import { LogOut } from 'lucide-react';
 import { useRef, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
 
-import { ЗНАЧКИ_РАЗДЕЛОВ } from '@/app/значки-разделов';
+import { ЗНАЧКИ_РАЗДЕЛОВ } from '@/app/section-icons';
 import { getSession, logout } from '@/shared/auth/session';
 import { defaultViewFor, visibleSections } from '@/shared/rbac/permissions';
 import { buildPath } from '@/shared/routing/paths';
