@@ -52,10 +52,14 @@ TEST_F(IdempotencyTest, TheSameDataInAnotherOrderIsTheSameBody) {
     EXPECT_NE(Idempotency::fingerprint(R"({"b": [1, 2]})"), Idempotency::fingerprint(R"({"b": [2, 1]})"));
 }
 
-TEST_F(IdempotencyTest, ReleasedAndAbandonedClaimsCanRunAgain) {
+TEST_F(IdempotencyTest, RolledBackAndAbandonedClaimsCanRunAgain) {
     const QString body = Idempotency::fingerprint("{}");
-    ASSERT_EQ(memory->claim(key, body, 0).outcome, Outcome::Proceed);
-    memory->release(key);
+    {
+        // The router claims inside the command's transaction; a refused command is rolled back with its
+        // claim.
+        Transaction refused(*db);
+        ASSERT_EQ(memory->claim(key, body, 0).outcome, Outcome::Proceed);
+    }
     EXPECT_EQ(memory->claim(key, Idempotency::fingerprint(R"({"fixed":true})"), 10).outcome, Outcome::Proceed)
         << "a refused command does not bind its key to the refused body";
 

@@ -88,12 +88,6 @@ void Idempotency::complete(const IdempotencyKey& key, const Response& response) 
             binds);
 }
 
-void Idempotency::release(const IdempotencyKey& key) {
-    db_.run(QStringLiteral("DELETE FROM idempotency_keys") + kWhere +
-                QStringLiteral(" AND state = 'running'"),
-            keyBinds(key));
-}
-
 void Idempotency::purge(qint64 olderThanMs) {
     db_.run(QStringLiteral("DELETE FROM idempotency_keys WHERE created_at < :t"),
             {{QStringLiteral(":t"), olderThanMs}});

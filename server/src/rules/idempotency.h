@@ -39,9 +39,6 @@ class Idempotency {
     void complete(const IdempotencyKey& key, const Response& response);
     // For tests only: the next complete() throws as a failing store would.
     void failNextCompletion() { failNextCompletion_ = true; }
-    // Forgets a claim whose command was refused: the form keeps its key until a success, and a corrected body
-    // sent under the same key must not be taken for another command.
-    void release(const IdempotencyKey& key);
     // Forgets keys older than the cut-off (kept at least a day; see the server's clean-up timer).
     void purge(qint64 olderThanMs);
 
