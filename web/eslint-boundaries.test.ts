@@ -28,6 +28,18 @@ describe('import boundaries', () => {
       source: '../../../../modules/money/format',
       allowed: false,
     },
+    // shared → app, by alias or by climbing: what shared code needs from the app is handed to it
+    { file: 'src/shared/rbac/permissions.ts', source: '@/app/sections', allowed: false },
+    { file: 'src/shared/rbac/permissions.ts', source: '../../app/sections', allowed: false },
+    { file: 'src/shared/auth/start-route.ts', source: '@/app', allowed: false },
+    // layout → shared is its direction; layout → modules or app is not
+    { file: 'src/layout/frame/section-rail.tsx', source: '@/shared/rbac/permissions', allowed: true },
+    { file: 'src/layout/frame/section-rail.tsx', source: './frame-rules', allowed: true },
+    { file: 'src/layout/frame/workspace-frame.tsx', source: '@/layout/panels/panel-stack', allowed: true },
+    { file: 'src/layout/frame/section-rail.tsx', source: '@/app/section-icons', allowed: false },
+    { file: 'src/layout/frame/section-rail.tsx', source: '../../app/section-icons', allowed: false },
+    { file: 'src/layout/panes/list-pane.tsx', source: '@/modules/people/api/keys', allowed: false },
+    { file: 'src/layout/panes/list-pane.tsx', source: '../../modules/people/api/keys', allowed: false },
     // a section's own files, shared code and app registries
     { file: 'src/modules/people/routes.ts', source: './api/keys', allowed: true },
     { file: 'src/modules/people/components/list.tsx', source: '../api/keys', allowed: true },

@@ -6,6 +6,7 @@ import { LoginScreen } from '@/modules/login/login-screen';
 
 import { ProtectedGate } from './protected-gate';
 import { PageNotFound } from './route-explanations';
+import { ЗНАЧКИ_РАЗДЕЛОВ } from './section-icons';
 import { SectionRoute } from './section-route';
 import { SECTION_SCREENS, type SectionScreens } from './section-screens';
 import { StartRedirect } from './start-redirect';
@@ -25,7 +26,7 @@ export function createRoutes(screens: SectionScreens = SECTION_SCREENS): RouteOb
       errorElement: crash,
       children: [
         {
-          element: <WorkspaceFrame />,
+          element: <WorkspaceFrame sectionIcons={ЗНАЧКИ_РАЗДЕЛОВ} />,
           errorElement: crash,
           children: [
             { index: true, element: <StartRedirect />, errorElement: crash },

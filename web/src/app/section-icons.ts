@@ -12,7 +12,7 @@ import {
   type LucideIcon,
 } from 'lucide-react';
 
-import type { SectionSlug } from './sections';
+import type { SectionSlug } from '@/shared/rbac/sections';
 
 export const ЗНАЧКИ_РАЗДЕЛОВ: Readonly<Record<SectionSlug, LucideIcon>> = {
   money: Wallet,

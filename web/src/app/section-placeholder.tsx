@@ -2,11 +2,11 @@ import { Construction } from 'lucide-react';
 
 import { useSession } from '@/shared/auth/use-session';
 import { canOpenView, defaultViewFor, opensOwnRecord } from '@/shared/rbac/permissions';
+import { viewDef, viewsOf, type SectionDef, type ViewDef } from '@/shared/rbac/sections';
 import { buildPath } from '@/shared/routing/paths';
 
 import { UnknownView, ViewNotGranted } from './route-explanations';
 import type { SectionScreenProps } from './section-screens';
-import { viewDef, viewsOf, type SectionDef, type ViewDef } from './sections';
 
 import './route-explanations.css';
 import '@/shared/ui/states.css';

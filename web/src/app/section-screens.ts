@@ -10,7 +10,7 @@
 
 import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 
-import type { SectionDef, SectionSlug } from './sections';
+import type { SectionDef, SectionSlug } from '@/shared/rbac/sections';
 
 export interface SectionScreenProps {
   section: SectionDef;

@@ -1,5 +1,6 @@
 import { act, render, screen, within } from '@testing-library/react';
 import { userEvent } from '@testing-library/user-event';
+import { Circle } from 'lucide-react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -7,7 +8,7 @@ import { userPayload } from '@/shared/auth/fake-auth-server';
 import type * as session from '@/shared/auth/session';
 import { getSession, logout } from '@/shared/auth/session';
 
-import { SectionRail } from './section-rail';
+import { SectionRail, type SectionIcons } from './section-rail';
 
 vi.mock('@/shared/auth/session', async (original) => {
   const real = await original<typeof session>();
@@ -22,6 +23,17 @@ beforeEach(() => {
   vi.mocked(getSession).mockReset();
 });
 
+// The rail draws whatever the app hands it; these tests read the links' names, not their drawings.
+const ICONS: SectionIcons = {
+  money: Circle,
+  people: Circle,
+  sites: Circle,
+  payroll: Circle,
+  cases: Circle,
+  hiring: Circle,
+  settings: Circle,
+};
+
 const PAYROLL_PEOPLE = ['core.employee.view', 'core.timesheet.view', 'core.dashboard.view'];
 
 function railAt(
@@ -32,7 +44,10 @@ function railAt(
   const router = createMemoryRouter(
     [
       { path: '/login', element: <p>Экран входа</p> },
-      { path: '*', element: <SectionRail displayName={displayName} permissions={permissions} /> },
+      {
+        path: '*',
+        element: <SectionRail displayName={displayName} permissions={permissions} icons={ICONS} />,
+      },
     ],
     { initialEntries: ['/people/employees', path] },
   );

@@ -1,33 +1,37 @@
-import { LogOut } from 'lucide-react';
+import { LogOut, type LucideIcon } from 'lucide-react';
 import { useRef, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
 
-import { ЗНАЧКИ_РАЗДЕЛОВ } from '@/app/section-icons';
 import { getSession, logout } from '@/shared/auth/session';
 import { defaultViewFor, visibleSections } from '@/shared/rbac/permissions';
+import type { SectionSlug } from '@/shared/rbac/sections';
 import { buildPath } from '@/shared/routing/paths';
 import { ThemeSwitch } from '@/shared/theme/theme-switch';
 
 import { isSectionActive, PRODUCT_NAME } from './frame-rules';
 import { printHidden } from './print-rules';
 
+/** One drawing per section. The app owns them and hands them down, since the frame never reaches into the app. */
+export type SectionIcons = Readonly<Record<SectionSlug, LucideIcon>>;
+
 interface SectionRailProps {
   /** The signed-in person's name; null while no user is loaded. */
   displayName: string | null;
   permissions: readonly string[];
+  icons: SectionIcons;
   /** The palette button's place, under the sections. */
   palette?: ReactNode;
   /** The notifications bell's place, first in the bottom row. */
   bell?: ReactNode;
 }
 
-function SectionLinks({ permissions }: { permissions: readonly string[] }) {
+function SectionLinks({ permissions, icons }: { permissions: readonly string[]; icons: SectionIcons }) {
   const { pathname } = useLocation();
   return (
     <nav className="section-rail__nav" aria-label="Разделы">
       <ul className="section-rail__list">
         {visibleSections(permissions).map((section) => {
-          const Значок = ЗНАЧКИ_РАЗДЕЛОВ[section.slug];
+          const Icon = icons[section.slug];
           const active = isSectionActive(pathname, section.slug);
           return (
             <li key={section.slug}>
@@ -36,7 +40,7 @@ function SectionLinks({ permissions }: { permissions: readonly string[] }) {
                 to={buildPath({ section: section.slug, view: defaultViewFor(section, permissions) })}
                 aria-current={active ? 'page' : undefined}
               >
-                <Значок className="section-rail__icon" aria-hidden="true" size={20} />
+                <Icon className="section-rail__icon" aria-hidden="true" size={20} />
                 <span className="section-rail__title">{section.title}</span>
               </Link>
             </li>
@@ -75,7 +79,7 @@ function useSignOut() {
 }
 
 /** The section rail: brand, the person's sections, the palette, and the bottom row with the person. */
-export function SectionRail({ displayName, permissions, palette, bell }: SectionRailProps) {
+export function SectionRail({ displayName, permissions, icons, palette, bell }: SectionRailProps) {
   const { leaving, signOut } = useSignOut();
   return (
     <aside className="section-rail" {...printHidden}>
@@ -86,7 +90,7 @@ export function SectionRail({ displayName, permissions, palette, bell }: Section
           <span className="section-rail__tagline">охранный персонал</span>
         </div>
       </div>
-      <SectionLinks permissions={permissions} />
+      <SectionLinks permissions={permissions} icons={icons} />
       {palette !== undefined && <div className="section-rail__palette">{palette}</div>}
       <div className="section-rail__bottom">
         {bell}

@@ -7,7 +7,7 @@ import { useSession } from '@/shared/auth/use-session';
 import { DemoStrip } from './demo-strip';
 import { PRODUCT_NAME, windowTitleFor } from './frame-rules';
 import { followPrinting } from './print-rules';
-import { SectionRail } from './section-rail';
+import { SectionRail, type SectionIcons } from './section-rail';
 
 import './frame.css';
 import './print.css';
@@ -33,7 +33,7 @@ function useWindowTitle(pathname: string): void {
  * notifications bell go into the rail (its `palette` and `bell`), and the live channel starts here once per
  * signed-in stay, so it outlives a move between sections.
  */
-export function WorkspaceFrame() {
+export function WorkspaceFrame({ sectionIcons }: { sectionIcons: SectionIcons }) {
   const { user, permissions, demoBanner } = useSession();
   const { pathname } = useLocation();
   useWindowTitle(pathname);
@@ -43,7 +43,11 @@ export function WorkspaceFrame() {
     <div className="workspace">
       {demoBanner && <DemoStrip />}
       <div className="workspace__row">
-        <SectionRail displayName={user?.display_name ?? null} permissions={permissions} />
+        <SectionRail
+          displayName={user?.display_name ?? null}
+          permissions={permissions}
+          icons={sectionIcons}
+        />
         <main className="workspace__area">
           <div className="workspace__screen">
             <Outlet />

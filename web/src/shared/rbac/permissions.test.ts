@@ -1,7 +1,5 @@
 import { describe, expect, it } from 'vitest';
 
-import { SECTIONS, VIEWS, viewDef, viewsOf, type SectionSlug } from '@/app/sections';
-
 import {
   can,
   canAny,
@@ -11,6 +9,7 @@ import {
   sectionBySlug,
   visibleSections,
 } from './permissions';
+import { SECTIONS, VIEWS, viewDef, viewsOf, type SectionSlug } from './sections';
 
 const slugs = (codes: readonly string[]) => visibleSections(codes).map((section) => section.slug);
 

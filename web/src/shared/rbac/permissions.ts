@@ -3,7 +3,7 @@
 // would silently drift. Hiding a section is a convenience of navigation, not protection; the server decides
 // what it returns.
 
-import { SECTIONS, type SectionDef, type ViewDef } from '@/app/sections';
+import { SECTIONS, type SectionDef, type ViewDef } from './sections';
 
 export function can(codes: readonly string[], code: string): boolean {
   return codes.includes(code);

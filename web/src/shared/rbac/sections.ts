@@ -1,6 +1,7 @@
 // The seven sections of the interface, as plain data: the rail, the palette and the start route all read it,
 // and none of them should have to draw anything to learn which sections exist. The order is the rail's order
-// and the order of the first-available fallback.
+// and the order of the first-available fallback. It sits with the visibility rules rather than in the app
+// because those rules, the start route and the rail read it, and none of them may reach up into the app.
 
 export type SectionSlug = 'money' | 'people' | 'sites' | 'payroll' | 'cases' | 'hiring' | 'settings';
 
