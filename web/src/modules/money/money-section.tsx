@@ -4,13 +4,13 @@ import { Link } from 'react-router';
 import type { SectionScreenProps } from '@/app/section-screens';
 import { DetailPane, SectionScreen } from '@/layout/panes/detail-pane';
 import { ListPane } from '@/layout/panes/list-pane';
-import { deskPath, isMoneyView, MONEY_VIEW_TITLES, type MoneyView } from '@/shared/accountable/route';
 import { EmptyState } from '@/shared/ui/empty-state';
 
 import { DeskList } from './components/desk-list';
 import { PeriodSummary } from './components/period-summary';
 import { PersonCard } from './components/person-card';
 import { ViewSwitch } from './components/view-switch';
+import { deskPath, isMoneyView, MONEY_VIEW_TITLES, type MoneyView } from './model/route';
 import { registerMoneyPanels } from './panels/register-panels';
 
 import './money.css';

@@ -1,8 +1,8 @@
-import { balanceHeader } from '@/shared/accountable/card';
 import type { PersonCardOut } from '@/shared/accountable/types';
 import { formatKopecks } from '@/shared/money/format';
 import { Metric, MetricRow } from '@/shared/ui/metric';
 
+import { balanceHeader } from '../model/card';
 import { Note } from './note';
 
 /**

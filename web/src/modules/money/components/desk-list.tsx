@@ -4,17 +4,7 @@ import { useId } from 'react';
 
 import { ListPane } from '@/layout/panes/list-pane';
 import { ListSkeleton } from '@/layout/panes/list-skeleton';
-import { DESK_ORDER_CHOICES, DESK_TEXTS, deskCaption, deskRows } from '@/shared/accountable/desk';
 import { personsQuery } from '@/shared/accountable/queries';
-import {
-  appliedDeskFilterNames,
-  clearDeskSelection,
-  deskIsNarrowed,
-  MONEY_FILTERS,
-  overOnly,
-  personsQueryFromSearch,
-  withMoneyFilter,
-} from '@/shared/accountable/route';
 import { CheckboxField } from '@/shared/forms/checkbox-field';
 import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { useLegalEntities } from '@/shared/org/queries';
@@ -24,8 +14,18 @@ import { useSearchState, useSearchText } from '@/shared/routing/use-search-state
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
-import { personRowAddress } from '../addresses';
 import { entityOptions } from '../entity-options';
+import { DESK_ORDER_CHOICES, DESK_TEXTS, deskCaption, deskRows } from '../model/desk';
+import {
+  appliedDeskFilterNames,
+  clearDeskSelection,
+  deskIsNarrowed,
+  MONEY_FILTERS,
+  overOnly,
+  personRowAddress,
+  personsQueryFromSearch,
+  withMoneyFilter,
+} from '../model/route';
 import { PersonRow } from './person-row';
 import { ViewSwitch } from './view-switch';
 

@@ -3,17 +3,6 @@ import { useState } from 'react';
 
 import { ListSkeleton } from '@/layout/panes/list-skeleton';
 import {
-  canReverse,
-  isStruck,
-  listHeading,
-  MONEY_TABS,
-  recordDescription,
-  reversedSwitchLabel,
-  showsEmptyState,
-  type MoneyRecord,
-  type MoneyTab,
-} from '@/shared/accountable/card';
-import {
   reverseClaimCommand,
   reverseIssueCommand,
   reverseReturnCommand,
@@ -25,6 +14,17 @@ import { formatKopecks } from '@/shared/money/format';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
+import {
+  canReverse,
+  isStruck,
+  listHeading,
+  MONEY_TABS,
+  recordDescription,
+  reversedSwitchLabel,
+  showsEmptyState,
+  type MoneyRecord,
+  type MoneyTab,
+} from '../model/card';
 import { ReversalDialog, type ReversalTarget } from './reversal-dialog';
 
 interface Loaded {

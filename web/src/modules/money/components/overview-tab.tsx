@@ -1,11 +1,12 @@
 import { usePanels } from '@/layout/panels/use-panels';
-import { reportAgeText, stateMetric, thresholdMetric } from '@/shared/accountable/card';
-import { MONEY_PANELS } from '@/shared/accountable/route';
 import type { PersonCardOut } from '@/shared/accountable/types';
 import { formatKopecks } from '@/shared/money/format';
 import { exportReconciliation } from '@/shared/reports/api';
 import { ExportButton } from '@/shared/reports/export-button';
 import { Metric, MetricRow } from '@/shared/ui/metric';
+
+import { reportAgeText, stateMetric, thresholdMetric } from '../model/card';
+import { MONEY_PANELS } from '../model/route';
 
 /** What has passed through the person, and how the system treats him. */
 export function OverviewTab({ card }: { card: PersonCardOut }) {

@@ -2,7 +2,13 @@ import { useQuery } from '@tanstack/react-query';
 
 import { DetailPane } from '@/layout/panes/detail-pane';
 import { dashboardQuery } from '@/shared/accountable/queries';
-import { dashboardQueryFromSearch } from '@/shared/accountable/route';
+import type { DashboardOut } from '@/shared/accountable/types';
+import { useSearchState } from '@/shared/routing/use-search-state';
+import { KpiTile } from '@/shared/ui/metric';
+import { FreshnessLabel, ScreenState } from '@/shared/ui/screen-state';
+import { Skeleton } from '@/shared/ui/skeleton';
+
+import { dashboardQueryFromSearch } from '../model/route';
 import {
   kpiBody,
   MISSING_BLOCK_TITLE,
@@ -11,12 +17,7 @@ import {
   SUMMARY_HEADING,
   summaryPeriodLine,
   summaryTiles,
-} from '@/shared/accountable/summary';
-import type { DashboardOut } from '@/shared/accountable/types';
-import { useSearchState } from '@/shared/routing/use-search-state';
-import { KpiTile } from '@/shared/ui/metric';
-import { FreshnessLabel, ScreenState } from '@/shared/ui/screen-state';
-import { Skeleton } from '@/shared/ui/skeleton';
+} from '../model/summary';
 
 function SummaryBody({ dashboard }: { dashboard: DashboardOut }) {
   const missing = missingLines(dashboard);

@@ -2,10 +2,10 @@ import { screen, waitFor, within } from '@testing-library/react';
 import { userEvent } from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { CARD_ACTIONS } from '@/shared/accountable/card';
 import type * as client from '@/shared/api/client';
 import { toKopecks } from '@/shared/api/wire';
 
+import { CARD_ACTIONS } from '../model/card';
 import { issueAnswer, IVANOV, list, makeServer, renderAt } from '../test-kit';
 import { PersonCard } from './person-card';
 

@@ -4,16 +4,15 @@ import { useState } from 'react';
 import { usePanels } from '@/layout/panels/use-panels';
 import { CardTab, CardTabsList } from '@/layout/panes/card-tabs';
 import { DetailPane } from '@/layout/panes/detail-pane';
-import { CARD_ACTIONS } from '@/shared/accountable/card';
 import { personQuery } from '@/shared/accountable/queries';
-import { CARD_TAB_TITLES, CARD_TABS, cardTab } from '@/shared/accountable/route';
 import { useSession } from '@/shared/auth/use-session';
 import { can } from '@/shared/rbac/permissions';
 import { useSearchState } from '@/shared/routing/use-search-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 import { Skeleton } from '@/shared/ui/skeleton';
 
-import { cardTabAddress } from '../addresses';
+import { CARD_ACTIONS } from '../model/card';
+import { CARD_TAB_TITLES, CARD_TABS, cardTab, cardTabAddress } from '../model/route';
 import { BalanceHeader } from './balance-header';
 import { MoneyList } from './money-list';
 import { NoteSlot } from './note';

@@ -1,6 +1,7 @@
 import { ListRow } from '@/layout/panes/list-row';
-import { personRowLines } from '@/shared/accountable/desk';
 import type { PersonOut } from '@/shared/accountable/types';
+
+import { personRowLines } from '../model/desk';
 
 interface PersonRowProps {
   person: PersonOut;

@@ -1,17 +1,13 @@
 import { Undo2 } from 'lucide-react';
 import { useState } from 'react';
 
-import {
-  canSendReversal,
-  REVERSAL_TEXTS,
-  reversalTitle,
-  type ReversibleKind,
-} from '@/shared/accountable/card';
 import type { ReversalIn } from '@/shared/accountable/commands';
 import type { Kopecks } from '@/shared/api/wire';
 import { useCommand, type CommandDef } from '@/shared/commands/use-command';
 import { TextArea } from '@/shared/forms/text-field';
 import { IrreversibleDialog } from '@/shared/ui/confirm/irreversible-dialog';
+
+import { canSendReversal, REVERSAL_TEXTS, reversalTitle, type ReversibleKind } from '../model/card';
 
 export interface ReversalTarget {
   id: string;

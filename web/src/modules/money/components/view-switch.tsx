@@ -1,15 +1,16 @@
 import { Link } from 'react-router';
 
+import { buildPath } from '@/shared/routing/paths';
+import { buildSearch } from '@/shared/routing/search';
+import { useSearchState } from '@/shared/routing/use-search-state';
+
 import {
   MONEY_SECTION,
   MONEY_VIEW_TITLES,
   MONEY_VIEWS,
   searchAfterViewSwitch,
   type MoneyView,
-} from '@/shared/accountable/route';
-import { buildPath } from '@/shared/routing/paths';
-import { buildSearch } from '@/shared/routing/search';
-import { useSearchState } from '@/shared/routing/use-search-state';
+} from '../model/route';
 
 /**
  * The section's tab strip: "Подотчёт", "Очередь приёмки", "Расход". Only the legal entity and the person travel

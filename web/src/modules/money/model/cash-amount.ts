@@ -1,7 +1,8 @@
 // The amount of a cash operation (issue, return, transfer), judged in the panel before anything is sent.
 
-import { AMOUNT_SUBJECTS } from '@/shared/accountable/card';
 import { moneyErrorText, parseRublesToKopecks } from '@/shared/money/parse';
+
+import { AMOUNT_SUBJECTS } from './card';
 
 export type CashOperation = keyof typeof AMOUNT_SUBJECTS;
 

@@ -1,13 +1,6 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 
-import {
-  AMOUNT_SUBJECTS,
-  issueSuccessNote,
-  issueToLine,
-  PANEL_REFUSALS,
-  type SuccessNote,
-} from '@/shared/accountable/card';
 import { issueCommand } from '@/shared/accountable/commands';
 import { personQuery } from '@/shared/accountable/queries';
 import type { CashMethod } from '@/shared/accountable/types';
@@ -22,6 +15,13 @@ import { can } from '@/shared/rbac/permissions';
 
 import { NoteSlot } from '../components/note';
 import { entityOptions } from '../entity-options';
+import {
+  AMOUNT_SUBJECTS,
+  issueSuccessNote,
+  issueToLine,
+  PANEL_REFUSALS,
+  type SuccessNote,
+} from '../model/card';
 import { checkCashAmount } from '../model/cash-amount';
 import { isCashMethod, METHOD_OPTIONS } from './cash-methods';
 import { PanelFooter } from './panel-footer';

@@ -4,8 +4,8 @@
 
 import { PanelPlaceholder } from '@/layout/panels/panel-placeholder';
 import { registerPanel } from '@/layout/panels/panel-registry';
-import { MONEY_PANELS } from '@/shared/accountable/route';
 
+import { MONEY_PANELS } from '../model/route';
 import { IssuePanel } from './issue-panel';
 import { ReturnPanel } from './return-panel';
 import { TransferPanel } from './transfer-panel';

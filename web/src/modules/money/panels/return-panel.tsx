@@ -1,13 +1,6 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 
-import {
-  AMOUNT_SUBJECTS,
-  PANEL_REFUSALS,
-  returnFromLine,
-  returnSuccessNote,
-  type SuccessNote,
-} from '@/shared/accountable/card';
 import { returnCommand } from '@/shared/accountable/commands';
 import { personQuery } from '@/shared/accountable/queries';
 import type { CashMethod } from '@/shared/accountable/types';
@@ -19,6 +12,13 @@ import { SelectField } from '@/shared/forms/select-field';
 import { can } from '@/shared/rbac/permissions';
 
 import { Note, NoteSlot } from '../components/note';
+import {
+  AMOUNT_SUBJECTS,
+  PANEL_REFUSALS,
+  returnFromLine,
+  returnSuccessNote,
+  type SuccessNote,
+} from '../model/card';
 import { checkCashAmount } from '../model/cash-amount';
 import { isCashMethod, METHOD_OPTIONS } from './cash-methods';
 import { PanelFooter } from './panel-footer';

@@ -1,17 +1,8 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
 
-import {
-  AMOUNT_SUBJECTS,
-  PANEL_REFUSALS,
-  transferFromLine,
-  transferRecipients,
-  transferSuccessNote,
-  type SuccessNote,
-} from '@/shared/accountable/card';
 import { transferCommand } from '@/shared/accountable/commands';
 import { personQuery, personsQuery } from '@/shared/accountable/queries';
-import { ALL_PERSONS_QUERY } from '@/shared/accountable/route';
 import { toKopecks } from '@/shared/api/wire';
 import { useSession } from '@/shared/auth/use-session';
 import { useCommand } from '@/shared/commands/use-command';
@@ -21,7 +12,16 @@ import { TextField } from '@/shared/forms/text-field';
 import { can } from '@/shared/rbac/permissions';
 
 import { NoteSlot } from '../components/note';
+import {
+  AMOUNT_SUBJECTS,
+  PANEL_REFUSALS,
+  transferFromLine,
+  transferRecipients,
+  transferSuccessNote,
+  type SuccessNote,
+} from '../model/card';
 import { checkCashAmount } from '../model/cash-amount';
+import { ALL_PERSONS_QUERY } from '../model/route';
 import { PanelFooter } from './panel-footer';
 
 export const TRANSFER_RIGHT = 'core.accountable.transfer';

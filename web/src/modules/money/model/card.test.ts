@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 
+import { balanceOf, cardOf, personOf } from '@/shared/accountable/fixtures';
+import type { ClaimOut, IssueOut, ReturnOut, TransferOut } from '@/shared/accountable/types';
 import { toKopecks } from '@/shared/api/wire';
 
 import {
@@ -21,8 +23,6 @@ import {
   transferSuccessNote,
   type MoneyRecord,
 } from './card';
-import { balanceOf, cardOf, personOf } from './fixtures';
-import type { ClaimOut, IssueOut, ReturnOut, TransferOut } from './types';
 
 const NBSP = '\u00A0';
 const RIGHTS = ['core.accountable.view', 'core.accountable.reverse'];

@@ -2,12 +2,11 @@
 // The rows come in the server's order (by age, or by amount when asked) and are never re-sorted here; the client
 // sums no kopecks and only decides which of the server's figures a row shows.
 
+import { DAY_FORMS, levelTitle, PERSON_FORMS } from '@/shared/accountable/dictionaries';
+import type { PersonOut, PersonsQuery } from '@/shared/accountable/types';
 import type { ListResponse } from '@/shared/api/wire';
 import { formatKopecks } from '@/shared/money/format';
 import { countLabel } from '@/shared/text/plural';
-
-import { DAY_FORMS, levelTitle, PERSON_FORMS } from './dictionaries';
-import type { PersonOut, PersonsQuery } from './types';
 
 export type RowTone = 'danger' | 'secondary' | 'normal';
 

@@ -2,13 +2,12 @@
 // link, and what each tile's body says in each of the three states. The figures are the server's; a tile whose
 // figure cannot be known yet says what it is computed from and what is missing, never a dash or a zero.
 
+import { AFTER_U_PEOPLE_FORMS } from '@/shared/accountable/dictionaries';
+import type { DashboardOut, KpiOut } from '@/shared/accountable/types';
 import { formatRubles } from '@/shared/money/format';
 import { pluralRu } from '@/shared/text/plural';
 import { NO_BREAK_SPACE } from '@/shared/text/typography';
 import { formatDateOnly } from '@/shared/time/format';
-
-import { AFTER_U_PEOPLE_FORMS } from './dictionaries';
-import type { DashboardOut, KpiOut } from './types';
 
 export interface SummaryTile {
   key:

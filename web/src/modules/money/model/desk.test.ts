@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 
+import { balanceOf, personOf } from '@/shared/accountable/fixtures';
+import type { PersonOut } from '@/shared/accountable/types';
 import { toKopecks } from '@/shared/api/wire';
 
 import { deskCaption, deskRows, personRowLines } from './desk';
-import { balanceOf, personOf } from './fixtures';
-import type { PersonOut } from './types';
 
 const NBSP = '\u00A0';
 

@@ -1,11 +1,11 @@
 // The money section's address: its views, filter keys, card tabs and panels, and the one place where the
 // address becomes a server selection. The address is the screen's state, so a link or a reload opens the same
-// desk, queue, card and panels.
+// desk, queue, card and panels. The addresses the screens link to carry that state along: a person's row keeps the
+// desk's search, filters and order; a card tab keeps everything and changes only the tab.
 
+import type { ClaimsQuery, DashboardQuery, PersonsQuery } from '@/shared/accountable/types';
 import { buildPath } from '@/shared/routing/paths';
-import type { SearchState } from '@/shared/routing/search';
-
-import type { ClaimsQuery, DashboardQuery, PersonsQuery } from './types';
+import { buildSearch, type SearchState } from '@/shared/routing/search';
 
 export const MONEY_SECTION = 'money';
 
@@ -191,4 +191,21 @@ export function appliedQueueFilterNames(search: SearchState): string[] {
   if (minApplied(search)) names.push('только крупные');
   if (filter(search, MONEY_FILTERS.round) === 'on') names.push('круглые суммы');
   return names;
+}
+
+function withoutTab(search: SearchState): SearchState {
+  const next: SearchState = { ...search };
+  delete next.tab;
+  return next;
+}
+
+/** A person's card from the desk: the list stays as it is, the card opens on its overview, no panel is carried. */
+export function personRowAddress(search: SearchState, personId: string): string {
+  return `${personCardPath(personId)}${buildSearch({ ...withoutTab(search), panels: [] })}`;
+}
+
+/** A tab of the card; the overview is the card's default and is not written. */
+export function cardTabAddress(search: SearchState, personId: string, tab: CardTab): string {
+  const next = tab === CARD_TABS[0] ? withoutTab(search) : { ...search, tab };
+  return `${personCardPath(personId)}${buildSearch(next)}`;
 }

@@ -3,11 +3,6 @@
 // transfer panels. Every figure is the server's; the one figure derived here is the free balance of the transfer
 // panel (the balance less what is already in transit from the person).
 
-import { toKopecks, type Kopecks } from '@/shared/api/wire';
-import { formatKopecks, formatRubles } from '@/shared/money/format';
-import { countLabel, type PluralForms } from '@/shared/text/plural';
-import { formatDateOnly } from '@/shared/time/format';
-
 import {
   CLAIM_FORMS,
   claimStatusTitle,
@@ -17,7 +12,7 @@ import {
   RETURN_FORMS,
   TRANSFER_FORMS,
   transferStatusTitle,
-} from './dictionaries';
+} from '@/shared/accountable/dictionaries';
 import type {
   BalanceOut,
   ClaimOut,
@@ -26,7 +21,11 @@ import type {
   PersonOut,
   ReturnOut,
   TransferOut,
-} from './types';
+} from '@/shared/accountable/types';
+import { toKopecks, type Kopecks } from '@/shared/api/wire';
+import { formatKopecks, formatRubles } from '@/shared/money/format';
+import { countLabel, type PluralForms } from '@/shared/text/plural';
+import { formatDateOnly } from '@/shared/time/format';
 
 export const LOADING = 'загружаем…';
 

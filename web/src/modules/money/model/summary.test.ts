@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 
+import type { DashboardOut, KpiOut } from '@/shared/accountable/types';
 import { toKopecks } from '@/shared/api/wire';
 
 import { kpiBody, missingLines, summaryPeriodLine, summaryTiles } from './summary';
-import type { DashboardOut, KpiOut } from './types';
 
 const NBSP = '\u00A0';
 
