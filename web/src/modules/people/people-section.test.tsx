@@ -7,7 +7,7 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
 import { createMemoryRouter, RouterProvider, useParams } from 'react-router';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 
 import { createQueryClient, setCommandSuccessHandler } from '@/app/query-cache/query-client';
 import { sectionBySlug } from '@/shared/rbac/permissions';
@@ -31,29 +31,6 @@ afterEach(() => {
 });
 afterAll(() => {
   network.close();
-});
-
-// Radix's pop-up list measures itself and captures the pointer, which the test document cannot do.
-beforeEach(() => {
-  vi.stubGlobal(
-    'ResizeObserver',
-    class {
-      observe() {
-        // Nothing changes size here.
-      }
-      unobserve() {
-        // Nothing was observed.
-      }
-      disconnect() {
-        // Nothing to let go of.
-      }
-    },
-  );
-  Object.assign(Element.prototype, {
-    hasPointerCapture: () => false,
-    releasePointerCapture: () => undefined,
-    scrollIntoView: () => undefined,
-  });
 });
 
 function person(

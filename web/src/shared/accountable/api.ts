@@ -5,7 +5,7 @@
 
 import { request, requestUpload } from '@/shared/api/client';
 import { queryString } from '@/shared/api/query-string';
-import { toKopecks, type ListResponse } from '@/shared/api/wire';
+import { checkedMoney, toKopecks, type ListResponse } from '@/shared/api/wire';
 
 import type {
   BalanceOut,
@@ -59,15 +59,6 @@ export const accountablePaths = {
 } as const;
 
 // ---- Checks on arrival --------------------------------------------------------------------------------------
-
-function checkedMoney<T extends object>(record: T, keys: readonly (keyof T)[]): T {
-  const out: T = { ...record };
-  for (const key of keys) {
-    const value = record[key];
-    if (value !== undefined && value !== null) out[key] = toKopecks(value) as T[keyof T];
-  }
-  return out;
-}
 
 export function checkedBalance(balance: BalanceOut): BalanceOut {
   return checkedMoney(balance, [

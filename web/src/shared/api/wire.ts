@@ -126,3 +126,17 @@ export function toDecimalString(value: unknown): DecimalString {
   }
   return value as DecimalString;
 }
+
+/**
+ * A copy of an answer's record with the named money keys checked as kopecks: a float where kopecks belong is a
+ * broken answer, and failing the read is better than showing a wrong figure. Absent keys (pay the role may not
+ * see) stay absent.
+ */
+export function checkedMoney<T extends object>(record: T, keys: readonly (keyof T)[]): T {
+  const out: T = { ...record };
+  for (const key of keys) {
+    const value = record[key];
+    if (value !== undefined && value !== null) out[key] = toKopecks(value) as T[keyof T];
+  }
+  return out;
+}

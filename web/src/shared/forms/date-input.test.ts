@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { maskTypedDate, readTypedDate, shownDate, todayIso } from './date-input';
+import { maskTypedDate, readTypedDate, shownDate } from './date-input';
 
 describe('maskTypedDate', () => {
   it.each([
@@ -61,13 +61,5 @@ describe('shownDate', () => {
     ['15.08.2026', ''],
   ])('%j shows %j', (value, shown) => {
     expect(shownDate(value)).toBe(shown);
-  });
-});
-
-describe('todayIso', () => {
-  it('is the local calendar date, also late in the evening when UTC is already on another day', () => {
-    // Local constructor: 23:30 on the 31st of December wherever the tests run.
-    expect(todayIso(new Date(2026, 11, 31, 23, 30))).toBe('2026-12-31');
-    expect(todayIso(new Date(2026, 0, 1, 0, 5))).toBe('2026-01-01');
   });
 });

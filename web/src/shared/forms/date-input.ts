@@ -12,15 +12,6 @@ const FIRST_YEAR = 1900;
 const LAST_YEAR = 2200;
 const ISO_DATE = /^\d{4}-\d{2}-\d{2}$/;
 
-function twoDigits(value: number): string {
-  return String(value).padStart(2, '0');
-}
-
-/** Today as the local calendar date; never from a UTC instant, which in the evening in the east is yesterday. */
-export function todayIso(now: Date = new Date()): string {
-  return `${String(now.getFullYear()).padStart(4, '0')}-${twoDigits(now.getMonth() + 1)}-${twoDigits(now.getDate())}`;
-}
-
 /** "2026-08-15" → "15.08.2026"; anything that is not such a date shows as an empty field. */
 export function shownDate(value: string): string {
   return ISO_DATE.test(value) ? formatDateOnly(value) : '';

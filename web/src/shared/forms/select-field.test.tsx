@@ -1,35 +1,12 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 
 import { ApiError } from '@/shared/api/api-error';
 import { NETWORK_ENVELOPE } from '@/shared/api/wire';
 
 import { NO_VALUE, SelectField, type SelectOption } from './select-field';
-
-// The pop-up list measures itself and captures the pointer, which the test document cannot do.
-beforeEach(() => {
-  vi.stubGlobal(
-    'ResizeObserver',
-    class {
-      observe() {
-        // Nothing changes size here.
-      }
-      unobserve() {
-        // Nothing was observed.
-      }
-      disconnect() {
-        // Nothing to let go of.
-      }
-    },
-  );
-  Object.assign(Element.prototype, {
-    hasPointerCapture: () => false,
-    releasePointerCapture: () => undefined,
-    scrollIntoView: () => undefined,
-  });
-});
 
 const ONE: SelectOption[] = [{ value: 'le-1', label: 'ООО «Тарвел-Охрана»' }];
 const TWO: SelectOption[] = [...ONE, { value: 'le-2', label: 'ООО «Тарвел-Север»' }];

@@ -3,7 +3,7 @@
 
 import { request, requestFile, type DownloadedFile } from '@/shared/api/client';
 import { queryString } from '@/shared/api/query-string';
-import { toDecimalString, toKopecks, type ListResponse } from '@/shared/api/wire';
+import { checkedMoney, toDecimalString, type ListResponse } from '@/shared/api/wire';
 
 import type {
   AssignmentOut,
@@ -80,15 +80,6 @@ function readOptions(signal: AbortSignal | undefined): { signal?: AbortSignal } 
 // Money and fractions are checked on arrival: a float where kopecks belong, or a number where a decimal string
 // belongs, is a broken answer, and failing the read is better than showing a wrong figure. Absent keys (pay the
 // role may not see) stay absent.
-function checkedMoney<T extends object>(record: T, keys: readonly (keyof T)[]): T {
-  const out: T = { ...record };
-  for (const key of keys) {
-    const value = record[key];
-    if (value !== undefined && value !== null) out[key] = toKopecks(value) as T[keyof T];
-  }
-  return out;
-}
-
 function checkedDecimals<T extends object>(record: T, keys: readonly (keyof T)[]): T {
   const out: T = { ...record };
   for (const key of keys) {

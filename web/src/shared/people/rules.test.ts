@@ -17,7 +17,6 @@ import {
   isAssignmentLive,
   isDocumentExpired,
   listIsComplete,
-  localIsoDate,
   partialListHint,
   regionsOfSites,
   registryComposition,
@@ -62,11 +61,6 @@ function listOf<T>(items: T[], total = items.length): ListResponse<T> {
 }
 
 describe('local calendar dates', () => {
-  it('take the local date, also in the first minutes after local midnight', () => {
-    expect(localIsoDate(new Date(2026, 7, 15, 0, 5))).toBe('2026-08-15');
-    expect(localIsoDate(new Date(2026, 0, 1, 23, 59))).toBe('2026-01-01');
-  });
-
   it.each([
     [null, true],
     ['2026-08-15', true],

@@ -6,6 +6,7 @@
 import type { ListResponse } from '@/shared/api/wire';
 import { formatHours } from '@/shared/hours/format';
 import { formatRubles } from '@/shared/money/format';
+import { compareRussian } from '@/shared/text/collate';
 import { countLabel, type PluralForms } from '@/shared/text/plural';
 import { formatDateDMY, formatDateOnly, formatTimeHM, parseMoment } from '@/shared/time/format';
 
@@ -29,18 +30,6 @@ export const STATUS_CHANGE_FORMS: PluralForms = ['смена статуса', '�
 export const ROW_FORMS: PluralForms = ['строка', 'строки', 'строк'];
 
 // ---- Dates --------------------------------------------------------------------------------------------------
-
-function two(n: number): string {
-  return String(n).padStart(2, '0');
-}
-
-/**
- * Today's calendar date of the local clock, "2026-08-15". Never taken from universal time: in the first hours
- * after local midnight the UTC date is still yesterday east of Greenwich.
- */
-export function localIsoDate(now: Date): string {
-  return `${String(now.getFullYear()).padStart(4, '0')}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
-}
 
 /** An assignment is live while it has no last day, or its last day is today or later (compared as text). */
 export function isAssignmentLive(assignment: Pick<AssignmentOut, 'date_to'>, today: string): boolean {
@@ -204,8 +193,7 @@ export function regionsOfSites(sites: readonly { region?: string | null; is_acti
     const region = site.region?.trim();
     if (site.is_active !== false && region !== undefined && region !== '') regions.add(region);
   }
-  const collator = new Intl.Collator('ru');
-  return [...regions].sort((a, b) => collator.compare(a, b));
+  return [...regions].sort(compareRussian);
 }
 
 export interface ResultWords {

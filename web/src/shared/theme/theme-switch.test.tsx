@@ -21,21 +21,6 @@ beforeEach(() => {
   window.localStorage.clear();
   document.documentElement.className = '';
   document.documentElement.removeAttribute('style');
-  // The pop-up measures itself; the test document has nothing to measure with.
-  vi.stubGlobal(
-    'ResizeObserver',
-    class {
-      observe() {
-        // Sizes never change in the test document.
-      }
-      unobserve() {
-        // Nothing was observed.
-      }
-      disconnect() {
-        // Nothing to let go of.
-      }
-    },
-  );
 });
 
 describe('ThemeSwitch', () => {

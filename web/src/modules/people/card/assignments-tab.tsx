@@ -4,14 +4,9 @@ import { MapPinOff } from 'lucide-react';
 import { usePanels } from '@/layout/panels/use-panels';
 import { assignmentsQuery } from '@/shared/people/queries';
 import { PEOPLE_PANELS } from '@/shared/people/route';
-import {
-  ASSIGNMENT_FORMS,
-  assignmentBadge,
-  assignmentTitle,
-  isAssignmentLive,
-  localIsoDate,
-} from '@/shared/people/rules';
+import { ASSIGNMENT_FORMS, assignmentBadge, assignmentTitle, isAssignmentLive } from '@/shared/people/rules';
 import { countLabel } from '@/shared/text/plural';
+import { localIsoDate } from '@/shared/time/local-date';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
@@ -32,7 +27,7 @@ interface AssignmentsTabProps {
 export function AssignmentsTab({ employeeId, canEdit, canEditRate }: AssignmentsTabProps) {
   const assignments = useQuery(assignmentsQuery(employeeId));
   const { openPanel } = usePanels();
-  const today = localIsoDate(new Date());
+  const today = localIsoDate();
   const assignButton = canEdit ? (
     <button
       type="button"

@@ -5,8 +5,9 @@ import { usePanels } from '@/layout/panels/use-panels';
 import { docTypeTitle } from '@/shared/people/dictionaries';
 import { documentsQuery } from '@/shared/people/queries';
 import { PEOPLE_PANELS } from '@/shared/people/route';
-import { DOCUMENT_FORMS, isDocumentExpired, localIsoDate } from '@/shared/people/rules';
+import { DOCUMENT_FORMS, isDocumentExpired } from '@/shared/people/rules';
 import { countLabel } from '@/shared/text/plural';
+import { localIsoDate } from '@/shared/time/local-date';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
@@ -24,7 +25,7 @@ import '../people.css';
 export function DocumentsTab({ employeeId, canEdit }: { employeeId: string; canEdit: boolean }) {
   const documents = useQuery(documentsQuery(employeeId));
   const { openPanel } = usePanels();
-  const today = localIsoDate(new Date());
+  const today = localIsoDate();
   const addButton = canEdit ? (
     <button
       type="button"

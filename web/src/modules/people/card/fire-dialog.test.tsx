@@ -7,8 +7,8 @@ import { describe, expect, it, vi } from 'vitest';
 
 import { ApiError } from '@/shared/api/api-error';
 import { fireEmployee } from '@/shared/people/commands';
-import { localIsoDate } from '@/shared/people/rules';
 import type { EmployeeOut } from '@/shared/people/types';
+import { localIsoDate } from '@/shared/time/local-date';
 
 import { FireDialog } from './fire-dialog';
 

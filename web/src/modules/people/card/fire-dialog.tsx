@@ -6,8 +6,9 @@ import { DateField } from '@/shared/forms/date-field';
 import { placeFieldErrors } from '@/shared/forms/field-errors';
 import { TextArea } from '@/shared/forms/text-field';
 import { fireEmployee } from '@/shared/people/commands';
-import { fireReasonProblem, localIsoDate } from '@/shared/people/rules';
+import { fireReasonProblem } from '@/shared/people/rules';
 import type { EmployeeOut } from '@/shared/people/types';
+import { localIsoDate } from '@/shared/time/local-date';
 import { IrreversibleDialog } from '@/shared/ui/confirm/irreversible-dialog';
 import { ModalDialog, ModalDialogDismiss } from '@/shared/ui/modal-dialog';
 
@@ -40,7 +41,7 @@ export function FireDialog({ canFire, ...props }: FireDialogProps) {
 function FireForm({ employee, open, onOpenChange }: Omit<FireDialogProps, 'canFire'>) {
   // The typed date and reason outlive a closing of the dialog: the person may close it to check something and
   // come back to the same words. They are forgotten only when the firing went through.
-  const [firedAt, setFiredAt] = useState(() => localIsoDate(new Date()));
+  const [firedAt, setFiredAt] = useState(() => localIsoDate());
   const [reason, setReason] = useState('');
   const [reasonMark, setReasonMark] = useState<string | null>(null);
   const [dateMark, setDateMark] = useState<string | null>(null);
@@ -48,7 +49,7 @@ function FireForm({ employee, open, onOpenChange }: Omit<FireDialogProps, 'canFi
   const command = useCommand(fireEmployee, {
     onSuccess: () => {
       setReason('');
-      setFiredAt(localIsoDate(new Date()));
+      setFiredAt(localIsoDate());
       onOpenChange(false);
     },
   });

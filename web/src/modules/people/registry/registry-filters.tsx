@@ -16,6 +16,7 @@ import { regionsOfSites } from '@/shared/people/rules';
 import type { EmployeesQuery } from '@/shared/people/types';
 import { ExportButton } from '@/shared/reports/export-button';
 import type { SearchState } from '@/shared/routing/search';
+import { compareRussian } from '@/shared/text/collate';
 
 import { debtOnly, filterControlValue, type PeopleFilterKey } from '../routes';
 
@@ -29,8 +30,6 @@ const CATEGORY_OPTIONS: readonly SelectOption[] = GUARD_CATEGORIES.map((category
   value: String(category),
   label: guardCategoryTitle(category),
 }));
-
-const collator = new Intl.Collator('ru');
 
 interface RegistryFiltersProps {
   search: SearchState;
@@ -52,7 +51,7 @@ export function RegistryFilters({ search, onChange, query }: RegistryFiltersProp
       (sites.data?.items ?? [])
         .filter((site) => site.is_active)
         .map((site) => ({ value: site.id, label: site.name }))
-        .sort((a, b) => collator.compare(a.label, b.label)),
+        .sort((a, b) => compareRussian(a.label, b.label)),
     [sites.data],
   );
   const regionOptions = useMemo<SelectOption[]>(
