@@ -8,12 +8,11 @@ namespace tarvel {
 
 namespace {
 
-// A text argument that must be present; nullopt names the problem through the reply.
-std::optional<QString> textArg(const QJsonObject& args, const QString& key, const Reply& reply) {
+// A text argument that must be present.
+Result<QString> textArg(const QJsonObject& args, const QString& key) {
     const QJsonValue v = args.value(key);
     if (!v.isString()) {
-        reply(CommandResult::failure(QStringLiteral("invalid args: `%1` must be text").arg(key)));
-        return std::nullopt;
+        return fail(QStringLiteral("invalid args: `%1` must be text").arg(key));
     }
     return v.toString();
 }
@@ -34,46 +33,60 @@ void registerOwnCommands(CommandTable& table, const HostServices& services) {
     table.add(QStringLiteral("это_десктоп"),
               [](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(true)); });
 
-    table.add(QStringLiteral("печать_окна"), [print = services.printWindow](const QJsonObject&, const Reply& reply) {
-        const QString error = print ? print() : QStringLiteral("печать недоступна");
-        if (error.isEmpty()) {
+    table.add(QStringLiteral("печать_окна"), [print = services.printWindow](const QJsonObject&,
+                                                                            const Reply& reply) {
+        const Status printed = print ? print() : fail(QStringLiteral("печать недоступна"));
+        if (printed) {
             reply(CommandResult::success());
         } else {
-            reply(CommandResult::failure(QStringLiteral("не удалось открыть печать: ") + error));
+            reply(CommandResult::failure(QStringLiteral("не удалось открыть печать: ") + printed.error()));
         }
     });
 
     const Keychain* keychain = services.keychain;
     const auto secretReply = [](const Reply& reply) {
         return [reply](SecretResult r) {
-            if (!r.ok) {
-                reply(CommandResult::failure(r.error));
-            } else if (r.value) {
-                reply(CommandResult::success(*r.value));
+            if (!r) {
+                reply(CommandResult::failure(r.error()));
+            } else if (*r) {
+                reply(CommandResult::success(**r));
             } else {
                 reply(CommandResult::success());
             }
         };
     };
-    table.add(QStringLiteral("прочитать_секрет"), [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
-        if (const auto name = textArg(args, QStringLiteral("имя"), reply)) {
-            keychain->read(*name, secretReply(reply));
-        }
-    });
-    table.add(QStringLiteral("записать_секрет"), [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
-        const auto name = textArg(args, QStringLiteral("имя"), reply);
-        if (!name) {
-            return;
-        }
-        if (const auto value = textArg(args, QStringLiteral("значение"), reply)) {
-            keychain->write(*name, *value, secretReply(reply));
-        }
-    });
-    table.add(QStringLiteral("стереть_секрет"), [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
-        if (const auto name = textArg(args, QStringLiteral("имя"), reply)) {
-            keychain->erase(*name, secretReply(reply));
-        }
-    });
+    table.add(QStringLiteral("прочитать_секрет"),
+              [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
+                  const auto name = textArg(args, QStringLiteral("имя"));
+                  if (!name) {
+                      reply(CommandResult::failure(name.error()));
+                      return;
+                  }
+                  keychain->read(*name, secretReply(reply));
+              });
+    table.add(QStringLiteral("записать_секрет"),
+              [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
+                  const auto name = textArg(args, QStringLiteral("имя"));
+                  if (!name) {
+                      reply(CommandResult::failure(name.error()));
+                      return;
+                  }
+                  const auto value = textArg(args, QStringLiteral("значение"));
+                  if (!value) {
+                      reply(CommandResult::failure(value.error()));
+                      return;
+                  }
+                  keychain->write(*name, *value, secretReply(reply));
+              });
+    table.add(QStringLiteral("стереть_секрет"),
+              [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
+                  const auto name = textArg(args, QStringLiteral("имя"));
+                  if (!name) {
+                      reply(CommandResult::failure(name.error()));
+                      return;
+                  }
+                  keychain->erase(*name, secretReply(reply));
+              });
 }
 
 } // namespace tarvel

@@ -2,6 +2,7 @@
 // The host's own commands and the platform commands it provides, registered into one table.
 #include "commands.h"
 #include "keychain.h"
+#include "result.h"
 
 #include <functional>
 
@@ -9,8 +10,8 @@ namespace tarvel {
 
 struct HostServices {
     const Keychain* keychain = nullptr;
-    // Opens the operating system's print dialog for the window; returns an error description or empty.
-    std::function<QString()> printWindow;
+    // Opens the operating system's print dialog for the window; fails with the reason it could not.
+    std::function<Status()> printWindow;
 };
 
 void registerPlatformCommands(CommandTable& table);

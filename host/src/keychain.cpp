@@ -19,11 +19,11 @@ void Keychain::read(const QString& name, SecretCallback done) const {
     auto* job = prepare<QKeychain::ReadPasswordJob>(service_, name);
     QObject::connect(job, &QKeychain::Job::finished, [job, done = std::move(done)](QKeychain::Job*) {
         if (job->error() == QKeychain::NoError) {
-            done({true, job->textData(), {}});
+            done(std::optional<QString>(job->textData()));
         } else if (job->error() == QKeychain::EntryNotFound) {
-            done({true, std::nullopt, {}});
+            done(SecretResult(std::nullopt));
         } else {
-            done({false, std::nullopt, job->errorString()});
+            done(fail(job->errorString()));
         }
     });
     job->start();
@@ -34,9 +34,9 @@ void Keychain::write(const QString& name, const QString& value, SecretCallback d
     job->setTextData(value);
     QObject::connect(job, &QKeychain::Job::finished, [job, done = std::move(done)](QKeychain::Job*) {
         if (job->error() == QKeychain::NoError) {
-            done({true, std::nullopt, {}});
+            done(SecretResult(std::nullopt));
         } else {
-            done({false, std::nullopt, job->errorString()});
+            done(fail(job->errorString()));
         }
     });
     job->start();
@@ -46,9 +46,9 @@ void Keychain::erase(const QString& name, SecretCallback done) const {
     auto* job = prepare<QKeychain::DeletePasswordJob>(service_, name);
     QObject::connect(job, &QKeychain::Job::finished, [job, done = std::move(done)](QKeychain::Job*) {
         if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) {
-            done({true, std::nullopt, {}});
+            done(SecretResult(std::nullopt));
         } else {
-            done({false, std::nullopt, job->errorString()});
+            done(fail(job->errorString()));
         }
     });
     job->start();

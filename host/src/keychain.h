@@ -1,6 +1,8 @@
 #pragma once
 // Small secrets of the interface in the operating system's credential store of the current user,
 // one entry per name, all under the bundle identifier as service name.
+#include "result.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,11 +10,8 @@
 
 namespace tarvel {
 
-struct SecretResult {
-    bool ok = true;
-    std::optional<QString> value; // read only: nullopt when there is no entry
-    QString error;                // the store's description when !ok
-};
+// The stored text (read only: nullopt when there is no entry), or the store's description of its failure.
+using SecretResult = Result<std::optional<QString>>;
 
 using SecretCallback = std::function<void(SecretResult)>;
 

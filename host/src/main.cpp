@@ -54,9 +54,9 @@ constexpr int kStartupFailure = 101;
 }
 
 // Asks the window itself to print: the page's own print request opens nothing in some web views.
-QString openPrintDialog(QWebEngineView* view) {
+tarvel::Status openPrintDialog(QWebEngineView* view) {
     if (view == nullptr) {
-        return QStringLiteral("окно закрыто");
+        return tarvel::fail(QStringLiteral("окно закрыто"));
     }
     QPointer<QWebEngineView> target(view);
     // Answer the command first; the dialog is modal and would hold the answer until it closes.
@@ -75,7 +75,7 @@ QString openPrintDialog(QWebEngineView* view) {
                                        [printer, connection](bool) { QObject::disconnect(*connection); });
         target->print(printer.get());
     });
-    return {};
+    return tarvel::Done{};
 }
 
 std::optional<QString> askSavePath(QWidget* parent, const tarvel::SaveRequest& request) {
@@ -172,17 +172,18 @@ int main(int argc, char* argv[]) {
     QPointer<QWebEngineView> printTarget;
     tarvel::registerOwnCommands(commands, {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});
 
-    std::optional<QString> contextError;
+    tarvel::Status context = tarvel::Done{};
     if (!tarvel::runOnBigStack([&] {
             if (!tarvel::config::kDevelopmentBuild) {
-                contextError = tarvel::checkEmbeddedSet(&web_assets::findStoredAsset, web_assets::storedAssetCount());
+                context =
+                    tarvel::checkEmbeddedSet(&web_assets::findStoredAsset, web_assets::storedAssetCount());
             }
         })) {
         std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
         std::abort();
     }
-    if (contextError) {
-        failStart(QStringLiteral("не удалось собрать приложение: %1").arg(*contextError));
+    if (!context) {
+        failStart(QStringLiteral("не удалось собрать приложение: %1").arg(context.error()));
     }
 
     const QString storage =
@@ -233,8 +234,9 @@ int main(int argc, char* argv[]) {
         view->resize(tarvel::config::kInitialWidth, tarvel::config::kInitialHeight);
         printTarget = view.get();
         dialogParent = view.get();
+        // The page's own print request expects no answer, so a failure has nobody to go to.
         QObject::connect(view.get(), &QWebEngineView::printRequested, view.get(),
-                         [&printTarget] { openPrintDialog(printTarget); });
+                         [&printTarget] { (void)openPrintDialog(printTarget); });
 
         view->setUrl(tarvel::startAddress(tarvel::config::kDevelopmentBuild));
         view->show();

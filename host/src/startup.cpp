@@ -30,18 +30,18 @@ bool runOnBigStack(const std::function<void()>& work) {
     return true;
 }
 
-std::optional<QString> checkEmbeddedSet(AssetFinder find, std::size_t count) {
+Status checkEmbeddedSet(AssetFinder find, std::size_t count) {
     if (count == 0) {
-        return QStringLiteral("the embedded interface is empty");
+        return fail(QStringLiteral("the embedded interface is empty"));
     }
     const auto start = find("/index.html");
     if (!start) {
-        return QStringLiteral("the embedded interface has no /index.html");
+        return fail(QStringLiteral("the embedded interface has no /index.html"));
     }
     if (!decompress(*start)) {
-        return QStringLiteral("the embedded /index.html is damaged");
+        return fail(QStringLiteral("the embedded /index.html is damaged"));
     }
-    return std::nullopt;
+    return Done{};
 }
 
 } // namespace tarvel

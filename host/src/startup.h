@@ -1,11 +1,11 @@
 #pragma once
 // Start-up steps that can fail before any window exists.
 #include "embedded_set.h"
+#include "result.h"
 
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace tarvel {
 
@@ -14,7 +14,7 @@ namespace tarvel {
 bool runOnBigStack(const std::function<void()>& work);
 
 // Checks what the window needs before it opens: the embedded start page is there and intact.
-// Returns the reason when it is not.
-std::optional<QString> checkEmbeddedSet(AssetFinder find, std::size_t count);
+// Fails with the reason when it is not.
+Status checkEmbeddedSet(AssetFinder find, std::size_t count);
 
 } // namespace tarvel

@@ -16,7 +16,7 @@ CommandResult run(const CommandTable& table, const QString& name, const QJsonObj
     return out;
 }
 
-CommandTable hostTable(std::function<QString()> print = {}) {
+CommandTable hostTable(std::function<tarvel::Status()> print = {}) {
     CommandTable table;
     tarvel::registerPlatformCommands(table);
     tarvel::registerOwnCommands(table, {nullptr, std::move(print)});
@@ -70,9 +70,10 @@ TEST(Commands, ServicesAreRegisteredInOrder) {
 }
 
 TEST(Commands, PrintReportsTheShellError) {
-    const auto ok = hostTable([] { return QString(); });
+    const auto ok = hostTable([] { return tarvel::Status(tarvel::Done{}); });
     EXPECT_TRUE(run(ok, QStringLiteral("печать_окна")).ok);
-    const auto broken = hostTable([] { return QStringLiteral("нет принтера"); });
+    const auto broken =
+        hostTable([] { return tarvel::Status(tarvel::fail(QStringLiteral("нет принтера"))); });
     const auto r = run(broken, QStringLiteral("печать_окна"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.value.toString(), QStringLiteral("не удалось открыть печать: нет принтера"));

@@ -19,12 +19,14 @@ TEST(Startup, ContextWorkRunsOnAnEightMebibyteStack) {
 }
 
 TEST(Startup, EmbeddedSetIsChecked) {
-    EXPECT_FALSE(tarvel::checkEmbeddedSet(&test_assets::findStoredAsset, test_assets::storedAssetCount()));
+    EXPECT_TRUE(
+        tarvel::checkEmbeddedSet(&test_assets::findStoredAsset, test_assets::storedAssetCount()).ok());
 
     const auto noStartPage = [](std::string_view key) -> std::optional<tarvel::StoredAsset> {
         return key == "/index.html" ? std::nullopt : test_assets::findStoredAsset(key);
     };
-    EXPECT_EQ(tarvel::checkEmbeddedSet(noStartPage, 5), QStringLiteral("the embedded interface has no /index.html"));
+    EXPECT_EQ(tarvel::checkEmbeddedSet(noStartPage, 5).error(),
+              QStringLiteral("the embedded interface has no /index.html"));
 
     const auto damaged = [](std::string_view key) -> std::optional<tarvel::StoredAsset> {
         auto stored = test_assets::findStoredAsset(key);
@@ -33,8 +35,9 @@ TEST(Startup, EmbeddedSetIsChecked) {
         }
         return stored;
     };
-    EXPECT_EQ(tarvel::checkEmbeddedSet(damaged, 6), QStringLiteral("the embedded /index.html is damaged"));
-    EXPECT_EQ(tarvel::checkEmbeddedSet(&test_assets::findStoredAsset, 0),
+    EXPECT_EQ(tarvel::checkEmbeddedSet(damaged, 6).error(),
+              QStringLiteral("the embedded /index.html is damaged"));
+    EXPECT_EQ(tarvel::checkEmbeddedSet(&test_assets::findStoredAsset, 0).error(),
               QStringLiteral("the embedded interface is empty"));
 }
 

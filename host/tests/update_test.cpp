@@ -154,9 +154,9 @@ TEST(Manifest, AnswersAreReadStrictly) {
     };
     for (const auto& c : cases) {
         const auto outcome = readManifestAnswer(c.status, c.body, running, target);
-        EXPECT_EQ(int(outcome.index()), c.kind) << c.what;
+        EXPECT_EQ(!outcome ? 2 : outcome->has_value() ? 1 : 0, c.kind) << c.what;
     }
-    const auto offer = std::get<Offer>(readManifestAnswer(200, platforms("1.0.2"), running, target));
+    const auto offer = readManifestAnswer(200, platforms("1.0.2"), running, target).value().value();
     EXPECT_EQ(offer.version, QStringLiteral("1.0.2"));
     EXPECT_EQ(offer.url, QUrl(QStringLiteral("https://u.example/p.tar.gz")));
     EXPECT_EQ(offer.signature, QByteArray("c2ln"));

@@ -87,38 +87,38 @@ bool isAllowedUpdateUrl(const QUrl& url) {
 
 CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QString& running, const QString& target) {
     if (status == 204) {
-        return NoUpdate{};
+        return std::optional<Offer>();
     }
     if (status != 200) {
-        return ManifestError{QStringLiteral("the update server answered %1").arg(status)};
+        return fail(QStringLiteral("the update server answered %1").arg(status));
     }
     QJsonParseError parseError{};
     const auto doc = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        return ManifestError{QStringLiteral("the manifest is not a JSON object")};
+        return fail(QStringLiteral("the manifest is not a JSON object"));
     }
     const QJsonObject m = doc.object();
     const auto offered = parseSemVer(m.value(QStringLiteral("version")).toString());
     const auto current = parseSemVer(running);
     if (!offered || !current) {
-        return ManifestError{QStringLiteral("the manifest has no valid version")};
+        return fail(QStringLiteral("the manifest has no valid version"));
     }
     Offer offer;
     offer.version = m.value(QStringLiteral("version")).toString();
     if (m.contains(QStringLiteral("notes"))) {
         if (!m.value(QStringLiteral("notes")).isString()) {
-            return ManifestError{QStringLiteral("notes is not text")};
+            return fail(QStringLiteral("notes is not text"));
         }
         offer.notes = m.value(QStringLiteral("notes")).toString();
     }
     if (m.contains(QStringLiteral("pub_date"))) {
         offer.pubDate = m.value(QStringLiteral("pub_date")).toString();
         if (!QDateTime::fromString(offer.pubDate, Qt::ISODateWithMs).isValid()) {
-            return ManifestError{QStringLiteral("pub_date is not an RFC 3339 date-time")};
+            return fail(QStringLiteral("pub_date is not an RFC 3339 date-time"));
         }
     }
     if (compare(*offered, *current) <= 0) {
-        return NoUpdate{};
+        return std::optional<Offer>();
     }
     QJsonObject entry;
     if (m.contains(QStringLiteral("platforms"))) {
@@ -131,7 +131,7 @@ CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QStrin
             }
         }
         if (entry.isEmpty()) {
-            return ManifestError{QStringLiteral("no package for %1").arg(target)};
+            return fail(QStringLiteral("no package for %1").arg(target));
         }
     } else {
         entry = m;
@@ -139,14 +139,14 @@ CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QStrin
     const QString url = entry.value(QStringLiteral("url")).toString();
     const QString signature = entry.value(QStringLiteral("signature")).toString();
     if (url.isEmpty() || signature.isEmpty()) {
-        return ManifestError{QStringLiteral("the package has no url or signature")};
+        return fail(QStringLiteral("the package has no url or signature"));
     }
     offer.url = QUrl(url);
     if (!isAllowedUpdateUrl(offer.url)) {
-        return ManifestError{QStringLiteral("the package address is not HTTPS")};
+        return fail(QStringLiteral("the package address is not HTTPS"));
     }
     offer.signature = signature.toLatin1();
-    return offer;
+    return std::optional<Offer>(std::move(offer));
 }
 
 } // namespace tarvel::update

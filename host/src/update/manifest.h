@@ -1,11 +1,12 @@
 #pragma once
 // The update manifest and the rules for choosing what to download.
+#include "result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
-#include <variant>
 
 namespace tarvel::update {
 
@@ -26,11 +27,8 @@ struct Offer {
     QByteArray signature; // Base64 of the signature file
 };
 
-struct NoUpdate {};
-struct ManifestError {
-    QString reason;
-};
-using CheckOutcome = std::variant<NoUpdate, Offer, ManifestError>;
+// The offer, nullopt when there is no update, or why the answer could not be used.
+using CheckOutcome = Result<std::optional<Offer>>;
 
 // The platform key of this build, e.g. "linux-x86_64" or "darwin-aarch64".
 QString currentTarget();

@@ -18,9 +18,9 @@ namespace tarvel::update {
 UpdateService::UpdateService(UpdateSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {}
 
-void UpdateService::get(const QUrl& url, std::function<void(int, QByteArray, QString)> done) {
+void UpdateService::get(const QUrl& url, std::function<void(Result<HttpAnswer>)> done) {
     if (!isAllowedUpdateUrl(url)) {
-        done(0, {}, QStringLiteral("update addresses must be HTTPS: %1").arg(url.toString()));
+        done(fail(QStringLiteral("update addresses must be HTTPS: %1").arg(url.toString())));
         return;
     }
     QNetworkRequest request(url);
@@ -38,28 +38,29 @@ void UpdateService::get(const QUrl& url, std::function<void(int, QByteArray, QSt
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError && status == 0) {
-            done(0, {}, reply->errorString());
+            done(fail(reply->errorString()));
             return;
         }
         // A redirect may only ever land on HTTPS as well.
         if (!isAllowedUpdateUrl(reply->url())) {
-            done(0, {}, QStringLiteral("redirected away from HTTPS"));
+            done(fail(QStringLiteral("redirected away from HTTPS")));
             return;
         }
-        done(status, reply->readAll(), {});
+        done(HttpAnswer{status, reply->readAll()});
     });
 }
 
 void UpdateService::check(const Reply& reply) {
-    get(settings_.endpoint, [this, reply](int status, const QByteArray& body, const QString& error) {
-        if (!error.isEmpty()) {
-            reply(CommandResult::failure(error));
+    get(settings_.endpoint, [this, reply](const Result<HttpAnswer>& answer) {
+        if (!answer) {
+            reply(CommandResult::failure(answer.error()));
             return;
         }
-        const auto outcome = readManifestAnswer(status, body, settings_.runningVersion, settings_.target);
-        if (const auto* failed = std::get_if<ManifestError>(&outcome)) {
-            reply(CommandResult::failure(failed->reason));
-        } else if (const auto* offer = std::get_if<Offer>(&outcome)) {
+        const auto outcome =
+            readManifestAnswer(answer->status, answer->body, settings_.runningVersion, settings_.target);
+        if (!outcome) {
+            reply(CommandResult::failure(outcome.error()));
+        } else if (const auto& offer = *outcome) {
             offer_ = *offer;
             reply(CommandResult::success(QJsonObject{{QStringLiteral("version"), offer->version},
                                                      {QStringLiteral("notes"), offer->notes},
@@ -76,11 +77,16 @@ void UpdateService::download(const Reply& reply) {
         return;
     }
     const Offer offer = *offer_;
-    get(offer.url, [this, reply, offer](int status, const QByteArray& body, const QString& error) {
-        if (!error.isEmpty() || status != 200) {
-            reply(CommandResult::failure(error.isEmpty() ? QStringLiteral("the package answered %1").arg(status) : error));
+    get(offer.url, [this, reply, offer](const Result<HttpAnswer>& answer) {
+        if (!answer) {
+            reply(CommandResult::failure(answer.error()));
             return;
         }
+        if (answer->status != 200) {
+            reply(CommandResult::failure(QStringLiteral("the package answered %1").arg(answer->status)));
+            return;
+        }
+        const QByteArray& body = answer->body;
         const auto key = parsePublicKeySetting(settings_.publicKeySetting);
         const auto signature = parseSignatureSetting(offer.signature);
         if (!key || !signature || !verify(*key, *signature, body)) {
@@ -105,9 +111,9 @@ void UpdateService::install(const Reply& reply) {
         reply(CommandResult::failure(QStringLiteral("no update is ready")));
         return;
     }
-    const QString error = installPackage(*ready_, settings_.installDir);
-    if (!error.isEmpty()) {
-        reply(CommandResult::failure(error));
+    const Status installed = installPackage(*ready_, settings_.installDir);
+    if (!installed) {
+        reply(CommandResult::failure(installed.error()));
         return;
     }
     QFile::remove(*ready_);
@@ -116,32 +122,33 @@ void UpdateService::install(const Reply& reply) {
     reply(CommandResult::success());
 }
 
-QString installPackage(const QString& packagePath, const QString& installDir) {
+Status installPackage(const QString& packagePath, const QString& installDir) {
     const QFileInfo target(installDir);
     const QString parent = target.absolutePath();
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
     const QString staging = QDir(parent).filePath(target.fileName() + QStringLiteral(".new-") + stamp);
     const QString previous = QDir(parent).filePath(target.fileName() + QStringLiteral(".old-") + stamp);
     if (!QDir().mkpath(staging)) {
-        return QStringLiteral("cannot create %1").arg(staging);
+        return fail(QStringLiteral("cannot create %1").arg(staging));
     }
     QProcess tar;
     tar.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), packagePath, QStringLiteral("-C"), staging});
     if (!tar.waitForFinished(120000) || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
         QDir(staging).removeRecursively();
-        return QStringLiteral("cannot unpack the package: %1").arg(QString::fromLocal8Bit(tar.readAllStandardError()));
+        return fail(QStringLiteral("cannot unpack the package: %1")
+                        .arg(QString::fromLocal8Bit(tar.readAllStandardError())));
     }
     if (!QDir().rename(target.absoluteFilePath(), previous)) {
         QDir(staging).removeRecursively();
-        return QStringLiteral("cannot move %1 aside").arg(target.absoluteFilePath());
+        return fail(QStringLiteral("cannot move %1 aside").arg(target.absoluteFilePath()));
     }
     if (!QDir().rename(staging, target.absoluteFilePath())) {
         QDir().rename(previous, target.absoluteFilePath()); // put the old one back
         QDir(staging).removeRecursively();
-        return QStringLiteral("cannot move the new version into place");
+        return fail(QStringLiteral("cannot move the new version into place"));
     }
     QDir(previous).removeRecursively();
-    return {};
+    return Done{};
 }
 
 void registerUpdateCommands(CommandTable& table, UpdateService& service) {

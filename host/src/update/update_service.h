@@ -2,6 +2,7 @@
 // Self-update: asks the update endpoint for a manifest, downloads the offered package, keeps it only when
 // its minisign signature holds, installs it over the installed directory and restarts the program.
 #include "commands.h"
+#include "result.h"
 #include "update/manifest.h"
 
 #include <QByteArray>
@@ -41,7 +42,12 @@ public:
     std::optional<QString> readyPackage() const { return ready_; }
 
 private:
-    void get(const QUrl& url, std::function<void(int status, QByteArray body, QString error)> done);
+    // What an HTTPS server answered; a failure means there was no answer to read.
+    struct HttpAnswer {
+        int status = 0;
+        QByteArray body;
+    };
+    void get(const QUrl& url, std::function<void(Result<HttpAnswer>)> done);
 
     UpdateSettings settings_;
     QNetworkAccessManager network_;
@@ -50,8 +56,8 @@ private:
 };
 
 // Replaces installDir with the contents of a .tar.gz package: unpacked beside it first, then swapped in, so a
-// broken package never leaves a half-written installation. Returns an error description or empty.
-QString installPackage(const QString& packagePath, const QString& installDir);
+// broken package never leaves a half-written installation. Fails with the reason it could not.
+Status installPackage(const QString& packagePath, const QString& installDir);
 
 void registerUpdateCommands(CommandTable& table, UpdateService& service);
 
