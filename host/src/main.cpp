@@ -9,6 +9,7 @@
 #include "keychain.h"
 #include "notifications.h"
 #include "origin.h"
+#include "process_commands.h"
 #include "quit_on_signal.h"
 #include "scheme_handler.h"
 #include "startup.h"
@@ -21,15 +22,14 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -150,24 +150,7 @@ int main(int argc, char* argv[]) {
     tarvel::registerNotificationCommands(commands);
     tarvel::update::UpdateService updater(updateSettings());
     tarvel::update::registerUpdateCommands(commands, updater);
-    commands.add(QStringLiteral("process|restart"), [](const QJsonObject&, const tarvel::Reply& reply) {
-        // The new program starts only after this one has gone: two processes on one web profile would
-        // fight over its storage, and the one left behind would lose what the page wrote last.
-        const QStringList args = QStringList{QStringLiteral("-c"),
-                                             QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.1; done; "
-                                                            "shift; exec \"$@\""),
-                                             QStringLiteral("tarvel-restart"),
-                                             QString::number(QCoreApplication::applicationPid()),
-                                             QCoreApplication::applicationFilePath()} +
-                                 QCoreApplication::arguments().mid(1);
-        if (!QProcess::startDetached(QStringLiteral("/bin/sh"), args)) {
-            reply(tarvel::CommandResult::failure(QStringLiteral("cannot restart %1").arg(QCoreApplication::applicationFilePath())));
-            return;
-        }
-        reply(tarvel::CommandResult::success());
-        // Leave a moment for the answer to reach the page before the window closes.
-        QTimer::singleShot(300, qApp, &QCoreApplication::quit);
-    });
+    tarvel::registerProcessCommands(commands);
     const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
     QPointer<QWebEngineView> printTarget;
     tarvel::registerOwnCommands(commands, {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});
