@@ -10,7 +10,8 @@ HostBridge::HostBridge(const CommandTable& commands, std::function<bool()> calle
 void HostBridge::invoke(const QString& callId, const QString& name, const QJsonValue& args) {
     if (!callerTrusted_()) {
         // The credential commands hand out the session's renewal token: only our own page may ask.
-        emit answered(callId, false, QVariant(QStringLiteral("command %1 not allowed for this origin").arg(name)));
+        emit answered(callId, false,
+                      QVariant(QStringLiteral("command %1 not allowed for this origin").arg(name)));
         return;
     }
     QPointer<HostBridge> self(this);

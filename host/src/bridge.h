@@ -14,15 +14,15 @@ namespace tarvel {
 
 class HostBridge : public QObject {
     Q_OBJECT
-public:
+  public:
     HostBridge(const CommandTable& commands, std::function<bool()> callerTrusted, QObject* parent = nullptr);
 
     Q_INVOKABLE void invoke(const QString& callId, const QString& name, const QJsonValue& args);
 
-signals:
+  signals:
     void answered(const QString& callId, bool ok, const QVariant& value);
 
-private:
+  private:
     const CommandTable& commands_;
     std::function<bool()> callerTrusted_;
 };

@@ -39,7 +39,7 @@ inline const QStringList& ownCommandNames() {
 }
 
 class CommandTable {
-public:
+  public:
     CommandTable();
     // Registers a handler; only names of the host's own commands or of allowed platform commands are taken.
     bool add(const QString& name, CommandHandler handler);
@@ -47,7 +47,7 @@ public:
     // Runs a command; names are compared byte for byte. Refusals answer with the shell's own texts.
     void dispatch(const QString& name, const QJsonObject& args, const Reply& reply) const;
 
-private:
+  private:
     QStringList allowed_;
     std::map<QString, CommandHandler> handlers_;
 };

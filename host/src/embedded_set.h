@@ -17,8 +17,8 @@ using AssetFinder = std::optional<StoredAsset> (*)(std::string_view key);
 } // namespace tarvel
 
 // Each generated set lives in its own namespace so a test set and the interface can share one binary.
-#define TARVEL_DECLARE_ASSET_SET(ns)                                                                          \
-    namespace ns {                                                                                            \
+#define TARVEL_DECLARE_ASSET_SET(ns)                                                                         \
+    namespace ns {                                                                                           \
     std::optional<tarvel::StoredAsset> findStoredAsset(std::string_view key);                                \
-    std::size_t storedAssetCount();                                                                           \
+    std::size_t storedAssetCount();                                                                          \
     }

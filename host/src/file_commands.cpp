@@ -64,15 +64,17 @@ void registerFileCommands(CommandTable& table, FileScope& scope, AskSavePath ask
             reply(CommandResult::failure(QStringLiteral("forbidden path: %1").arg(path)));
             return;
         }
-        const auto contents = QByteArray::fromBase64Encoding(args.value(QStringLiteral("contents")).toString().toLatin1(),
-                                                             QByteArray::AbortOnBase64DecodingErrors);
+        const auto contents =
+            QByteArray::fromBase64Encoding(args.value(QStringLiteral("contents")).toString().toLatin1(),
+                                           QByteArray::AbortOnBase64DecodingErrors);
         if (!contents) {
             reply(CommandResult::failure(QStringLiteral("invalid args: `contents` must be Base64")));
             return;
         }
         // Written beside and moved into place, so a failed write never leaves half a workbook.
         QSaveFile file(normalizedPath(path));
-        if (!file.open(QIODevice::WriteOnly) || file.write(*contents) != (*contents).size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(*contents) != (*contents).size() ||
+            !file.commit()) {
             reply(CommandResult::failure(file.errorString()));
             return;
         }

@@ -13,11 +13,11 @@
 namespace tarvel {
 
 class FileScope {
-public:
+  public:
     void admit(const QString& path);
     bool allows(const QString& path) const;
 
-private:
+  private:
     QSet<QString> admitted_;
 };
 
@@ -26,8 +26,8 @@ QString normalizedPath(const QString& path);
 
 struct SaveRequest {
     QString title;
-    QString proposedName; // a bare file name; folders in it are dropped
-    QString filterName;   // e.g. "Книга Excel"
+    QString proposedName;   // a bare file name; folders in it are dropped
+    QString filterName;     // e.g. "Книга Excel"
     QStringList extensions; // e.g. {"xlsx"}
 };
 

@@ -6,19 +6,20 @@ namespace tarvel {
 
 class HostPage : public QWebEnginePage {
     Q_OBJECT
-public:
+  public:
     HostPage(QWebEngineProfile* profile, bool developmentBuild, QObject* parent = nullptr)
         : QWebEnginePage(profile, parent), developmentBuild_(developmentBuild) {}
 
     bool trustedNow() const;
 
-protected:
+  protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
     // The page keeps no log, and the host writes to the error stream only when start-up fails.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
 
-private:
+  private:
     bool developmentBuild_;
 };
 

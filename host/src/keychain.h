@@ -16,14 +16,14 @@ using SecretResult = Result<std::optional<QString>>;
 using SecretCallback = std::function<void(SecretResult)>;
 
 class Keychain {
-public:
+  public:
     explicit Keychain(QString service) : service_(std::move(service)) {}
     void read(const QString& name, SecretCallback done) const;
     void write(const QString& name, const QString& value, SecretCallback done) const;
     // A missing entry is not an error.
     void erase(const QString& name, SecretCallback done) const;
 
-private:
+  private:
     QString service_;
 };
 

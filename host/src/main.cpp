@@ -153,7 +153,8 @@ int main(int argc, char* argv[]) {
     tarvel::registerProcessCommands(commands);
     const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
     QPointer<QWebEngineView> printTarget;
-    tarvel::registerOwnCommands(commands, {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});
+    tarvel::registerOwnCommands(commands,
+                                {&keychain, [&printTarget] { return openPrintDialog(printTarget); }});
 
     tarvel::Status context = tarvel::Done{};
     if (!tarvel::runOnBigStack([&] {
@@ -172,12 +173,14 @@ int main(int argc, char* argv[]) {
     const QString storage =
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/webengine");
     if (!QDir().mkpath(storage)) {
-        failStart(QStringLiteral("не удалось запустить окно приложения «Тарвел»: нет доступа к %1").arg(storage));
+        failStart(
+            QStringLiteral("не удалось запустить окно приложения «Тарвел»: нет доступа к %1").arg(storage));
     }
     const QString bridgeScript =
-        tarvel::bridgeScriptSource(tarvel::startAddress(tarvel::config::kDevelopmentBuild).adjusted(
-            QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::StripTrailingSlash),
-            QString::fromUtf8(tarvel::config::kDefaultServerAddress));
+        tarvel::bridgeScriptSource(tarvel::startAddress(tarvel::config::kDevelopmentBuild)
+                                       .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                       .toString(QUrl::StripTrailingSlash),
+                                   QString::fromUtf8(tarvel::config::kDefaultServerAddress));
     if (bridgeScript.isEmpty()) {
         failStart(QStringLiteral("не удалось запустить окно приложения «Тарвел»: нет клиента канала связи"));
     }

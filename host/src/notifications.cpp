@@ -33,17 +33,20 @@ QString permissionState() {
 } // namespace
 
 void registerNotificationCommands(CommandTable& table) {
-    table.add(QStringLiteral("notification|is_permission_granted"),
-              [](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(serviceAvailable())); });
-    const auto state = [](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(permissionState())); };
+    table.add(
+        QStringLiteral("notification|is_permission_granted"),
+        [](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(serviceAvailable())); });
+    const auto state = [](const QJsonObject&, const Reply& reply) {
+        reply(CommandResult::success(permissionState()));
+    };
     table.add(QStringLiteral("notification|request_permission"), state);
     table.add(QStringLiteral("notification|permission_state"), state);
     table.add(QStringLiteral("notification|notify"), [](const QJsonObject& args, const Reply& reply) {
-        auto call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"), kService,
-                                                   QStringLiteral("Notify"));
+        auto call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/Notifications"),
+                                                   kService, QStringLiteral("Notify"));
         call << QString::fromUtf8(config::kProductName) << 0u << QString()
-             << args.value(QStringLiteral("title")).toString() << args.value(QStringLiteral("body")).toString()
-             << QStringList() << QVariantMap() << -1;
+             << args.value(QStringLiteral("title")).toString()
+             << args.value(QStringLiteral("body")).toString() << QStringList() << QVariantMap() << -1;
         const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
         if (answer.type() == QDBusMessage::ErrorMessage) {
             reply(CommandResult::failure(answer.errorMessage()));

@@ -8,12 +8,12 @@ namespace tarvel {
 
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
-public:
+  public:
     explicit SchemeHandler(AssetFinder find, QObject* parent = nullptr)
         : QWebEngineUrlSchemeHandler(parent), find_(find) {}
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-private:
+  private:
     AssetFinder find_;
 };
 

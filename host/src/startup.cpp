@@ -19,9 +19,9 @@ bool runOnBigStack(const std::function<void()>& work) {
         return false;
     }
     pthread_t thread;
-    const bool created = pthread_attr_setstacksize(&attr, std::size_t(8) * 1024 * 1024) == 0 &&
-                         pthread_create(&thread, &attr, &runWork,
-                                        const_cast<void*>(static_cast<const void*>(&work))) == 0;
+    const bool created =
+        pthread_attr_setstacksize(&attr, std::size_t(8) * 1024 * 1024) == 0 &&
+        pthread_create(&thread, &attr, &runWork, const_cast<void*>(static_cast<const void*>(&work))) == 0;
     pthread_attr_destroy(&attr);
     if (!created) {
         return false;

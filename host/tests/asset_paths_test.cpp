@@ -25,7 +25,8 @@ class ServedPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ServedPath, ResolvesThroughTheFallbackChain) {
     const auto& c = GetParam();
-    const auto resolved = resolveAsset(requestKey(QUrl(QString::fromUtf8(c.url))), &test_assets::findStoredAsset);
+    const auto resolved =
+        resolveAsset(requestKey(QUrl(QString::fromUtf8(c.url))), &test_assets::findStoredAsset);
     if (c.servedKey == nullptr) {
         EXPECT_FALSE(resolved.has_value());
         return;
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"tarvel://localhost/assets/style.css#top", "/assets/style.css", "body{"},
         // One trailing slash is dropped, so a file is found with it too.
         PathCase{"tarvel://localhost/assets/style.css/", "/assets/style.css", "body{"},
-        PathCase{"tarvel://localhost/images/%D0%9E%D1%82%D1%87%D1%91%D1%82%D1%8B/%D1%81%D0%B2%D0%BE%D0%B4%D0%BA%D0%B0.txt",
+        PathCase{"tarvel://localhost/images/%D0%9E%D1%82%D1%87%D1%91%D1%82%D1%8B/"
+                 "%D1%81%D0%B2%D0%BE%D0%B4%D0%BA%D0%B0.txt",
                  "/images/Отчёты/сводка.txt", "отчёт"},
         PathCase{"tarvel://localhost/images/Отчёты/сводка.txt", "/images/Отчёты/сводка.txt", "отчёт"},
         PathCase{"tarvel://localhost/docs/guide", "/docs/guide.html", "guide"},

@@ -81,7 +81,8 @@ TEST(Commands, PrintReportsTheShellError) {
 
 TEST(Commands, SecretCommandsCheckTheirArguments) {
     const auto table = hostTable();
-    const auto r = run(table, QStringLiteral("записать_секрет"), {{"имя", "tarvel.auth.refresh"}, {"значение", 5}});
+    const auto r =
+        run(table, QStringLiteral("записать_секрет"), {{"имя", "tarvel.auth.refresh"}, {"значение", 5}});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.value.toString(), QStringLiteral("invalid args: `значение` must be text"));
     EXPECT_FALSE(run(table, QStringLiteral("прочитать_секрет")).ok);
@@ -93,7 +94,9 @@ TEST(Bridge, RefusesAnUntrustedCaller) {
     tarvel::HostBridge bridge(table, [&trusted] { return trusted; });
     QList<std::tuple<QString, bool, QVariant>> answers;
     QObject::connect(&bridge, &tarvel::HostBridge::answered,
-                     [&answers](const QString& id, bool ok, const QVariant& v) { answers.append({id, ok, v}); });
+                     [&answers](const QString& id, bool ok, const QVariant& v) {
+                         answers.append({id, ok, v});
+                     });
     bridge.invoke(QStringLiteral("a1"), QStringLiteral("это_десктоп"), QJsonObject{});
     trusted = true;
     bridge.invoke(QStringLiteral("a2"), QStringLiteral("это_десктоп"), QJsonObject{});
@@ -119,7 +122,8 @@ TEST(Origin, OnlyTheOwnSchemeIsTrusted) {
         {"tarvel://localhost/index.html", true, false},
     };
     for (const auto& [url, dev, trusted] : cases) {
-        EXPECT_EQ(tarvel::isTrustedPageUrl(QUrl(QString::fromUtf8(url)), dev), trusted) << url << " dev=" << dev;
+        EXPECT_EQ(tarvel::isTrustedPageUrl(QUrl(QString::fromUtf8(url)), dev), trusted)
+            << url << " dev=" << dev;
     }
 }
 

@@ -42,16 +42,18 @@ TEST(FileCommands, WritesOnlyWhereThePersonPicked) {
         seen = r;
         return answer;
     });
-    const QJsonObject write{{"path", picked}, {"contents", QString::fromLatin1(QByteArray("PK\x03\x04").toBase64())}};
+    const QJsonObject write{{"path", picked},
+                            {"contents", QString::fromLatin1(QByteArray("PK\x03\x04").toBase64())}};
 
     // Nothing picked yet: refused, nothing written.
     auto r = run(table, QStringLiteral("fs|write_file"), write);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(QFile::exists(picked));
 
-    r = run(table, QStringLiteral("dialog|save"),
-            {{"defaultPath", "../x/Сводка.xlsx"},
-             {"filters", QJsonArray{QJsonObject{{"name", "Книга Excel"}, {"extensions", QJsonArray{"xlsx"}}}}}});
+    r = run(
+        table, QStringLiteral("dialog|save"),
+        {{"defaultPath", "../x/Сводка.xlsx"},
+         {"filters", QJsonArray{QJsonObject{{"name", "Книга Excel"}, {"extensions", QJsonArray{"xlsx"}}}}}});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.value.toString(), picked);
     EXPECT_EQ(seen.proposedName, QStringLiteral("Сводка.xlsx"));
@@ -71,7 +73,8 @@ TEST(FileCommands, WritesOnlyWhereThePersonPicked) {
     const QString neighbour = dir.filePath(QStringLiteral("other.xlsx"));
     EXPECT_FALSE(run(table, QStringLiteral("fs|write_file"), {{"path", neighbour}, {"contents", "AA=="}}).ok);
     EXPECT_FALSE(QFile::exists(neighbour));
-    EXPECT_FALSE(run(table, QStringLiteral("fs|write_file"), {{"path", picked}, {"contents", "не base64"}}).ok);
+    EXPECT_FALSE(
+        run(table, QStringLiteral("fs|write_file"), {{"path", picked}, {"contents", "не base64"}}).ok);
 
     // A cancelled dialog answers null and admits nothing.
     answer = std::nullopt;

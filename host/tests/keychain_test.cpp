@@ -22,8 +22,8 @@ tarvel::SecretResult wait(const std::function<void(tarvel::SecretCallback)>& sta
 
 TEST(Keychain, ReadWriteReplaceErase) {
     // A fresh service name per run keeps runs apart even on a shared keyring.
-    const tarvel::Keychain keychain(QStringLiteral("agency.kelmor.tarvel.desktop.test-%1")
-                                        .arg(QDateTime::currentMSecsSinceEpoch()));
+    const tarvel::Keychain keychain(
+        QStringLiteral("agency.kelmor.tarvel.desktop.test-%1").arg(QDateTime::currentMSecsSinceEpoch()));
     const QString name = QStringLiteral("tarvel.auth.refresh");
 
     auto r = wait([&](auto done) { keychain.read(name, done); });
@@ -52,8 +52,8 @@ TEST(Keychain, ReadWriteReplaceErase) {
 }
 
 TEST(Keychain, EntriesAreKeptApartByName) {
-    const tarvel::Keychain keychain(QStringLiteral("agency.kelmor.tarvel.desktop.test-b-%1")
-                                        .arg(QDateTime::currentMSecsSinceEpoch()));
+    const tarvel::Keychain keychain(
+        QStringLiteral("agency.kelmor.tarvel.desktop.test-b-%1").arg(QDateTime::currentMSecsSinceEpoch()));
     ASSERT_TRUE(
         wait([&](auto done) { keychain.write(QStringLiteral("a"), QStringLiteral("1"), done); }).ok());
     EXPECT_FALSE(wait([&](auto done) { keychain.read(QStringLiteral("b"), done); }).value().has_value());

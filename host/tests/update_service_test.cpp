@@ -44,7 +44,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 
 // A tiny HTTPS server: one answer per path, counting requests.
 class UpdateServer : public QObject {
-public:
+  public:
     UpdateServer(const QString& certPath, const QString& keyPath) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setLocalCertificate(QSslCertificate::fromPath(certPath).first());
@@ -63,7 +63,7 @@ public:
     std::map<QString, std::pair<int, QByteArray>> routes;
     std::map<QString, int> hits;
 
-private:
+  private:
     void answer(QTcpSocket* socket) {
         buffer_[socket] += socket->readAll();
         if (!buffer_[socket].contains("\r\n\r\n")) {
@@ -86,19 +86,22 @@ private:
 };
 
 class Updater : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
         const QString d = dir->path();
-        runTool("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-                            "-days", "2", "-subj", "/CN=Tarvel test CA"},
+        runTool("openssl",
+                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                 "-days", "2", "-subj", "/CN=Tarvel test CA"},
                 d);
-        runTool("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
-                            "-subj", "/CN=127.0.0.1"},
+        runTool("openssl",
+                {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                 "-subj", "/CN=127.0.0.1"},
                 d);
         writeAll(d + "/ext.cnf", "subjectAltName=IP:127.0.0.1\n");
-        runTool("openssl", {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                            "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
+        runTool("openssl",
+                {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                 "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"},
                 d);
         for (const char* name : {"good", "other"}) {
             runTool("minisign", {"-G", "-W", "-p", QString(name) + ".pub", "-s", QString(name) + ".key"}, d);
@@ -136,7 +139,8 @@ protected:
         return UpdateService(s);
     }
 
-    QByteArray manifest(const char* version, const char* package, const char* sigFile, const char* extra = "") {
+    QByteArray manifest(const char* version, const char* package, const char* sigFile,
+                        const char* extra = "") {
         const QByteArray sig = sigFile ? readAll(file(sigFile)).toBase64() : QByteArray();
         return QByteArray(R"({"version":")") + version + "\"" + extra +
                R"(,"platforms":{"linux-x86_64":{"url":")" + server->base().toUtf8() + package +
@@ -159,7 +163,9 @@ protected:
         return out;
     }
 
-    bool nothingReady() const { return !QDir(work->path() + "/ready").exists() || QDir(work->path() + "/ready").isEmpty(); }
+    bool nothingReady() const {
+        return !QDir(work->path() + "/ready").exists() || QDir(work->path() + "/ready").isEmpty();
+    }
 
     std::unique_ptr<UpdateServer> server;
     std::unique_ptr<QTemporaryDir> work;
@@ -209,11 +215,14 @@ TEST_F(Updater, BadPackagesNeverBecomeReady) {
     const Case cases[] = {
         {"tampered package", manifest("1.0.2", "/tampered.tar.gz", "good.minisig"), false},
         {"signed by another key", manifest("1.0.2", "/pkg.tar.gz", "other.minisig"), false},
-        {"garbled signature", QByteArray(manifest("1.0.2", "/pkg.tar.gz", "good.minisig")).replace("dW50", "AAAA"), false},
+        {"garbled signature",
+         QByteArray(manifest("1.0.2", "/pkg.tar.gz", "good.minisig")).replace("dW50", "AAAA"), false},
         {"missing signature", manifest("1.0.2", "/pkg.tar.gz", nullptr), true},
         {"broken pub_date", manifest("1.0.2", "/pkg.tar.gz", "good.minisig", R"(,"pub_date":"вчера")"), true},
         {"missing platform",
-         QByteArray(R"({"version":"1.0.2","platforms":{"darwin-aarch64":{"url":"https://x/p","signature":"s"}}})"), true},
+         QByteArray(
+             R"({"version":"1.0.2","platforms":{"darwin-aarch64":{"url":"https://x/p","signature":"s"}}})"),
+         true},
     };
     for (const auto& c : cases) {
         server->routes["/app/latest.json"] = {200, c.manifest};
@@ -232,7 +241,8 @@ TEST_F(Updater, BadPackagesNeverBecomeReady) {
 
 TEST_F(Updater, PlainHttpAndUntrustedServersAreRefused) {
     server->routes["/app/latest.json"] = {200, manifest("1.0.2", "/pkg.tar.gz", "good.minisig")};
-    auto plain = service(QStringLiteral("http://127.0.0.1:%1/app/latest.json").arg(QUrl(server->base()).port()));
+    auto plain =
+        service(QStringLiteral("http://127.0.0.1:%1/app/latest.json").arg(QUrl(server->base()).port()));
     auto r = wait([&](const auto& reply) { plain.check(reply); });
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.value.toString().contains("HTTPS"));

@@ -33,7 +33,7 @@ void minisign(const QStringList& args) {
 
 // Two key pairs and one package signed in both forms, made once for the whole suite.
 class Signatures : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
         const QString d = dir->path();
@@ -107,10 +107,11 @@ TEST_F(Signatures, OnlyTheRightKeyOverTheRightBytesVerifies) {
 
 TEST(SemVerCompare, FollowsPrecedence) {
     const std::tuple<const char*, const char*, int> cases[] = {
-        {"1.0.2", "1.0.1", 1},          {"1.0.1", "1.0.1", 0},       {"1.0.0", "1.0.1", -1},
-        {"1.10.0", "1.9.9", 1},         {"2.0.0", "1.99.99", 1},     {"1.0.2-beta.1", "1.0.1", 1},
-        {"1.0.1-rc.1", "1.0.1", -1},    {"1.0.1-rc.2", "1.0.1-rc.10", -1}, {"1.0.1-alpha", "1.0.1-1", 1},
-        {"1.0.1+build.7", "1.0.1", 0},
+        {"1.0.2", "1.0.1", 1},         {"1.0.1", "1.0.1", 0},
+        {"1.0.0", "1.0.1", -1},        {"1.10.0", "1.9.9", 1},
+        {"2.0.0", "1.99.99", 1},       {"1.0.2-beta.1", "1.0.1", 1},
+        {"1.0.1-rc.1", "1.0.1", -1},   {"1.0.1-rc.2", "1.0.1-rc.10", -1},
+        {"1.0.1-alpha", "1.0.1-1", 1}, {"1.0.1+build.7", "1.0.1", 0},
     };
     for (const auto& [a, b, expected] : cases) {
         EXPECT_EQ(compare(*parseSemVer(a), *parseSemVer(b)), expected) << a << " vs " << b;
@@ -124,7 +125,8 @@ TEST(Manifest, AnswersAreReadStrictly) {
     const QString running = QStringLiteral("1.0.1");
     const QString target = QStringLiteral("linux-x86_64");
     const auto platforms = [](const char* version, const char* extra = "") {
-        return QByteArray(R"({"version":")") + version + R"(","notes":"n","pub_date":"2026-12-01T10:00:00Z")" + extra +
+        return QByteArray(R"({"version":")") + version +
+               R"(","notes":"n","pub_date":"2026-12-01T10:00:00Z")" + extra +
                R"(,"platforms":{"linux-x86_64":{"url":"https://u.example/p.tar.gz","signature":"c2ln"}}})";
     };
     struct Case {
@@ -138,14 +140,17 @@ TEST(Manifest, AnswersAreReadStrictly) {
         {"running version", 200, platforms("1.0.1"), 0},
         {"older version", 200, platforms("1.0.0"), 0},
         {"newer version", 200, platforms("1.0.2"), 1},
-        {"top-level package", 200, R"({"version":"1.0.2","url":"https://u.example/p.tar.gz","signature":"c2ln"})", 1},
+        {"top-level package", 200,
+         R"({"version":"1.0.2","url":"https://u.example/p.tar.gz","signature":"c2ln"})", 1},
         {"package kind suffix", 200,
-         R"({"version":"1.0.2","platforms":{"linux-x86_64-app":{"url":"https://u.example/p","signature":"c2ln"}}})", 1},
+         R"({"version":"1.0.2","platforms":{"linux-x86_64-app":{"url":"https://u.example/p","signature":"c2ln"}}})",
+         1},
         {"other status", 500, platforms("1.0.2"), 2},
         {"not JSON", 200, "<html>", 2},
         {"array", 200, "[]", 2},
         {"bad version", 200, R"({"version":"1.2","url":"https://u/p","signature":"s"})", 2},
-        {"broken pub_date", 200, R"({"version":"1.0.2","pub_date":"yesterday","url":"https://u/p","signature":"s"})", 2},
+        {"broken pub_date", 200,
+         R"({"version":"1.0.2","pub_date":"yesterday","url":"https://u/p","signature":"s"})", 2},
         {"missing platform", 200,
          R"({"version":"1.0.2","platforms":{"darwin-aarch64":{"url":"https://u/p","signature":"s"}}})", 2},
         {"missing signature", 200, R"({"version":"1.0.2","url":"https://u/p"})", 2},

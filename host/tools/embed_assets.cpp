@@ -36,10 +36,11 @@ std::vector<std::uint8_t> readAll(const fs::path& path) {
 }
 
 bool alreadyCompressed(const fs::path& path) {
-    static const std::vector<std::string> kinds = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".woff2",
-                                                   ".woff", ".ico", ".icns", ".gz", ".br", ".zip"};
+    static const std::vector<std::string> kinds = {".png",  ".jpg", ".jpeg", ".gif", ".webp", ".woff2",
+                                                   ".woff", ".ico", ".icns", ".gz",  ".br",   ".zip"};
     auto ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return std::find(kinds.begin(), kinds.end(), ext) != kinds.end();
 }
 
@@ -49,8 +50,8 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& input, int q
         outSize = input.size() + 1024;
     }
     std::vector<std::uint8_t> out(outSize);
-    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(), input.data(),
-                               &outSize, out.data())) {
+    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(),
+                               input.data(), &outSize, out.data())) {
         throw std::runtime_error("brotli compression failed");
     }
     out.resize(outSize);
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     const std::string ns = argv[3];
     try {
         if (!fs::is_regular_file(input / "index.html")) {
-            std::cerr << "embed_assets: " << input.string() << " has no index.html; build the interface first\n";
+            std::cerr << "embed_assets: " << input.string()
+                      << " has no index.html; build the interface first\n";
             return 1;
         }
         fs::create_directories(output);

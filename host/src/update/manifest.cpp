@@ -58,7 +58,8 @@ int comparePrerelease(const QString& a, const QString& b) {
 } // namespace
 
 int compare(const SemVer& a, const SemVer& b) {
-    for (const auto& [x, y] : {std::pair{a.major, b.major}, std::pair{a.minor, b.minor}, std::pair{a.patch, b.patch}}) {
+    for (const auto& [x, y] :
+         {std::pair{a.major, b.major}, std::pair{a.minor, b.minor}, std::pair{a.patch, b.patch}}) {
         if (x != y) {
             return x < y ? -1 : 1;
         }
@@ -85,7 +86,8 @@ bool isAllowedUpdateUrl(const QUrl& url) {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QString& running, const QString& target) {
+CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QString& running,
+                                const QString& target) {
     if (status == 204) {
         return std::optional<Offer>();
     }
@@ -124,7 +126,8 @@ CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QStrin
     if (m.contains(QStringLiteral("platforms"))) {
         const QJsonObject platforms = m.value(QStringLiteral("platforms")).toObject();
         // Keys that add the package kind to the target are accepted too.
-        for (const QString& key : {target, target + QStringLiteral("-app"), target + QStringLiteral("-tar")}) {
+        for (const QString& key :
+             {target, target + QStringLiteral("-app"), target + QStringLiteral("-tar")}) {
             if (platforms.value(key).isObject()) {
                 entry = platforms.value(key).toObject();
                 break;

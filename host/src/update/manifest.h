@@ -35,7 +35,8 @@ QString currentTarget();
 
 // Reads an answer of the update endpoint: 204 → no update; 200 with a manifest whose version is newer than
 // running → the offer for target; anything else → an error that the caller keeps to itself.
-CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QString& running, const QString& target);
+CheckOutcome readManifestAnswer(int status, const QByteArray& body, const QString& running,
+                                const QString& target);
 
 // The endpoint and every package address must be HTTPS.
 bool isAllowedUpdateUrl(const QUrl& url);

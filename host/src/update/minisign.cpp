@@ -37,7 +37,8 @@ std::optional<QByteArray> strictBase64(const QByteArray& text) {
     return *decoded;
 }
 
-template <std::size_t N> void copyInto(std::array<unsigned char, N>& out, const QByteArray& from, qsizetype offset) {
+template <std::size_t N>
+void copyInto(std::array<unsigned char, N>& out, const QByteArray& from, qsizetype offset) {
     std::copy_n(reinterpret_cast<const unsigned char*>(from.constData() + offset), N, out.begin());
 }
 
@@ -65,7 +66,8 @@ std::optional<PublicKey> parsePublicKeySetting(const QByteArray& base64OfKeyFile
 
 std::optional<Signature> parseSignatureFile(const QByteArray& signatureFile) {
     const auto all = lines(signatureFile);
-    if (all.size() != 4 || !all[0].startsWith("untrusted comment: ") || !all[2].startsWith("trusted comment: ")) {
+    if (all.size() != 4 || !all[0].startsWith("untrusted comment: ") ||
+        !all[2].startsWith("trusted comment: ")) {
         return std::nullopt;
     }
     const auto raw = strictBase64(all[1]);
@@ -102,7 +104,8 @@ bool verify(const PublicKey& key, const Signature& signature, const QByteArray& 
     if (signature.prehashed) {
         std::array<unsigned char, crypto_generichash_BYTES_MAX> digest{};
         crypto_generichash(digest.data(), digest.size(), data, std::size_t(content.size()), nullptr, 0);
-        fileCheck = crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(), key.key.data());
+        fileCheck = crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(),
+                                                key.key.data());
     } else {
         fileCheck = crypto_sign_verify_detached(signature.signature.data(), data, std::size_t(content.size()),
                                                 key.key.data());

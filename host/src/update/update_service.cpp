@@ -95,7 +95,8 @@ void UpdateService::download(const Reply& reply) {
         }
         // Only a verified package ever reaches the disk.
         QDir().mkpath(settings_.workDir);
-        const QString path = QDir(settings_.workDir).filePath(QStringLiteral("update-%1.tar.gz").arg(offer.version));
+        const QString path =
+            QDir(settings_.workDir).filePath(QStringLiteral("update-%1.tar.gz").arg(offer.version));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
             reply(CommandResult::failure(file.errorString()));
@@ -152,7 +153,8 @@ Status installPackage(const QString& packagePath, const QString& installDir) {
 }
 
 void registerUpdateCommands(CommandTable& table, UpdateService& service) {
-    table.add(QStringLiteral("updater|check"), [&service](const QJsonObject&, const Reply& reply) { service.check(reply); });
+    table.add(QStringLiteral("updater|check"),
+              [&service](const QJsonObject&, const Reply& reply) { service.check(reply); });
     table.add(QStringLiteral("updater|download"),
               [&service](const QJsonObject&, const Reply& reply) { service.download(reply); });
     table.add(QStringLiteral("updater|install"),

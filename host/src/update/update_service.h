@@ -22,14 +22,14 @@ struct UpdateSettings {
     QByteArray publicKeySetting; // Base64 of the minisign public-key file
     QString runningVersion;
     QString target;
-    QString installDir;           // the folder the package replaces
-    QString workDir;              // where a verified package waits to be installed
+    QString installDir;                         // the folder the package replaces
+    QString workDir;                            // where a verified package waits to be installed
     QList<QSslCertificate> extraCaCertificates; // only for tests against a local server
 };
 
 class UpdateService : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit UpdateService(UpdateSettings settings, QObject* parent = nullptr);
 
     // updater|check → {version, notes, pub_date} or null.
@@ -41,7 +41,7 @@ public:
 
     std::optional<QString> readyPackage() const { return ready_; }
 
-private:
+  private:
     // What an HTTPS server answered; a failure means there was no answer to read.
     struct HttpAnswer {
         int status = 0;
