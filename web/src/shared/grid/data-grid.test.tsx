@@ -3,8 +3,10 @@ import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { DEFAULT_REASONS } from './cell';
-import { DataGrid, FILL_DOWN_HINT, ROW_GONE_TEXT, type DataGridProps } from './data-grid';
+import { DataGrid, type DataGridProps } from './data-grid';
+import { FILL_DOWN_HINT } from './grid-message';
 import { CLOSED_REASON, COLUMNS, NAME_REASON, PEOPLE, validateAmount, type TestPerson } from './test-sheet';
+import { ROW_GONE_TEXT } from './use-grid-editing';
 
 // jsdom lays nothing out; the virtual window needs a viewport height to draw rows into.
 const VIEWPORT_HEIGHT = 600;
