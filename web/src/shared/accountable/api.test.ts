@@ -4,6 +4,7 @@ import { setupServer } from 'msw/node';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
 import { setServerAddress } from '@/shared/api/server-address';
+import type { WireCommand } from '@/shared/commands/wire-command';
 import { изМеты } from '@/shared/ui/toasts/confirmation';
 
 import { claimsQueryString, fetchPerson, fetchPersons, fetchTransfers, uploadFile } from './api';
@@ -15,7 +16,6 @@ import {
   reverseIssueCommand,
   transferCommand,
   updatePersonSettingsCommand,
-  type MoneyCommand,
 } from './commands';
 import { cardOf, personOf } from './fixtures';
 import { MONEY_INVALIDATES, moneyKeys } from './keys';
@@ -111,10 +111,10 @@ describe('commands', () => {
     method: 'cash',
   } as IssueIn;
 
-  it.each<[string, MoneyCommand<never, unknown>, unknown, string, string, boolean, string | null]>([
+  it.each<[string, WireCommand<never, unknown>, unknown, string, string, boolean, string | null]>([
     [
       'issue',
-      issueCommand as MoneyCommand<never, unknown>,
+      issueCommand as WireCommand<never, unknown>,
       issueIn,
       'POST',
       '/api/v1/accountable/issues',
@@ -123,7 +123,7 @@ describe('commands', () => {
     ],
     [
       'return',
-      returnCommand as MoneyCommand<never, unknown>,
+      returnCommand as WireCommand<never, unknown>,
       { accountable_person_id: 'p1', amount: 100, method: 'cash' },
       'POST',
       '/api/v1/accountable/returns',
@@ -132,7 +132,7 @@ describe('commands', () => {
     ],
     [
       'reversal',
-      reverseIssueCommand as MoneyCommand<never, unknown>,
+      reverseIssueCommand as WireCommand<never, unknown>,
       { id: 'i/1', basis: 'занесли не тому человеку' },
       'POST',
       '/api/v1/accountable/issues/i%2F1/reverse',
@@ -141,7 +141,7 @@ describe('commands', () => {
     ],
     [
       'acceptance',
-      acceptClaimCommand as MoneyCommand<never, unknown>,
+      acceptClaimCommand as WireCommand<never, unknown>,
       { id: 'c1' },
       'POST',
       '/api/v1/accountable/claims/c1/accept',
@@ -150,7 +150,7 @@ describe('commands', () => {
     ],
     [
       'batch',
-      bulkAcceptCommand as MoneyCommand<never, unknown>,
+      bulkAcceptCommand as WireCommand<never, unknown>,
       { claimIds: ['c1'] },
       'POST',
       '/api/v1/accountable/claims/bulk-accept',
@@ -159,7 +159,7 @@ describe('commands', () => {
     ],
     [
       'settings',
-      updatePersonSettingsCommand as MoneyCommand<never, unknown>,
+      updatePersonSettingsCommand as WireCommand<never, unknown>,
       { id: 'p1', settings: { soft_limit: null } },
       'PATCH',
       '/api/v1/accountable/persons/p1',

@@ -1,5 +1,5 @@
-// The accountable endpoints as plain functions over the API client. Reads take a cancellation signal; commands
-// that create a record take the form's idempotency key (one per open form, see shared/commands). Every amount
+// The accountable endpoints as plain functions over the API client: reads, each taking a cancellation signal, and
+// the file upload. Commands are declared in `./commands` through the shared command factory. Every amount
 // is checked on arrival: a fraction or an unsafe number where kopecks belong is a broken answer, and failing the
 // read is better than showing a wrong balance.
 
@@ -11,25 +11,20 @@ import type {
   BalanceOut,
   BulkAcceptOut,
   CategoryOut,
-  ClaimIn,
   ClaimOut,
   ClaimsQuery,
   DashboardOut,
   DashboardQuery,
   FileKind,
   FileOut,
-  IssueIn,
   IssueOut,
   KpiOut,
   PersonCardOut,
   PersonOut,
-  PersonSettingsIn,
   PersonsQuery,
   PostingsQuery,
   ReceiptOut,
-  ReturnIn,
   ReturnOut,
-  TransferIn,
   TransferOut,
   TransfersQuery,
 } from './types';
@@ -223,89 +218,7 @@ export async function fetchClaim(id: string, signal?: AbortSignal): Promise<Clai
   return checkedClaim(await request<ClaimOut>(accountablePaths.claim(id), readOptions(signal)));
 }
 
-// ---- Commands -----------------------------------------------------------------------------------------------
-
-export async function updatePersonSettings(id: string, body: PersonSettingsIn): Promise<PersonCardOut> {
-  return checkedCard(await request<PersonCardOut>(accountablePaths.person(id), { method: 'PATCH', body }));
-}
-
-export async function registerIssue(body: IssueIn, idempotencyKey: string): Promise<IssueOut> {
-  return checkedIssue(
-    await request<IssueOut>(accountablePaths.issues, { method: 'POST', body, idempotencyKey }),
-  );
-}
-
-export async function reverseIssue(id: string, basis: string): Promise<IssueOut> {
-  return checkedIssue(
-    await request<IssueOut>(accountablePaths.reverseIssue(id), { method: 'POST', body: { basis } }),
-  );
-}
-
-export async function registerReturn(body: ReturnIn, idempotencyKey: string): Promise<ReturnOut> {
-  return checkedReturn(
-    await request<ReturnOut>(accountablePaths.returns, { method: 'POST', body, idempotencyKey }),
-  );
-}
-
-export async function reverseReturn(id: string, basis: string): Promise<ReturnOut> {
-  return checkedReturn(
-    await request<ReturnOut>(accountablePaths.reverseReturn(id), { method: 'POST', body: { basis } }),
-  );
-}
-
-export async function startTransfer(body: TransferIn, idempotencyKey: string): Promise<TransferOut> {
-  return checkedTransfer(
-    await request<TransferOut>(accountablePaths.transfers, { method: 'POST', body, idempotencyKey }),
-  );
-}
-
-export async function createClaim(body: ClaimIn, idempotencyKey: string): Promise<ClaimOut> {
-  return checkedClaim(
-    await request<ClaimOut>(accountablePaths.claims, { method: 'POST', body, idempotencyKey }),
-  );
-}
-
-export async function acceptClaim(id: string): Promise<ClaimOut> {
-  return checkedClaim(
-    await request<ClaimOut>(accountablePaths.claimDecision(id, 'accept'), { method: 'POST' }),
-  );
-}
-
-export async function rejectClaim(id: string, reason: string): Promise<ClaimOut> {
-  return checkedClaim(
-    await request<ClaimOut>(accountablePaths.claimDecision(id, 'reject'), {
-      method: 'POST',
-      body: { reason },
-    }),
-  );
-}
-
-export async function returnClaim(id: string, reason: string): Promise<ClaimOut> {
-  return checkedClaim(
-    await request<ClaimOut>(accountablePaths.claimDecision(id, 'return'), {
-      method: 'POST',
-      body: { reason },
-    }),
-  );
-}
-
-export async function reverseClaim(id: string, basis: string): Promise<ClaimOut> {
-  return checkedClaim(
-    await request<ClaimOut>(accountablePaths.claimDecision(id, 'reverse'), {
-      method: 'POST',
-      body: { basis },
-    }),
-  );
-}
-
-export async function bulkAcceptClaims(claimIds: readonly string[]): Promise<BulkAcceptOut> {
-  return checkedBulkAccept(
-    await request<BulkAcceptOut>(accountablePaths.bulkAccept, {
-      method: 'POST',
-      body: { claim_ids: claimIds },
-    }),
-  );
-}
+// ---- Files -------------------------------------------------------------------------------------------------
 
 /**
  * Uploads one file before the record that refers to it, so the person sees it arrive before sending the claim and

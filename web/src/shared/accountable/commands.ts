@@ -1,18 +1,14 @@
 // Money commands, declared as data next to their endpoints: what goes over the wire (path, method, body,
 // idempotency key), the confirmation phrase shown on success, and the prefixes marked stale afterwards. Each is a
-// `CommandDef` of the shared command helper, so a panel runs it with `useCommand(issueCommand, …)`; `describe`
-// gives the bare request for tests and for code that sends it another way.
+// command of the shared factory (`wireCommand`), so a panel runs it with `useCommand(issueCommand, …)`;
+// `describe` gives the bare request for tests.
 //
 // Every money command marks "money", "people" and "payroll" stale. Nothing is updated on screen before the
 // server answers: a balance shown before the answer would be a balance nobody computed. The commands that create
 // a record (issue, return, transfer, claim) carry the form's idempotency key, so a double press or a retry after
 // a lost answer posts once; decisions and reversals are refused by the server when repeated, and take no key.
 
-import type { QueryKey } from '@tanstack/react-query';
-
-import { request, type HttpMethod } from '@/shared/api/client';
-import type { CommandDef } from '@/shared/commands/use-command';
-import { подтверждение } from '@/shared/ui/toasts/confirmation';
+import { wireCommand } from '@/shared/commands/wire-command';
 
 import {
   accountablePaths,
@@ -38,60 +34,20 @@ import type {
   TransferOut,
 } from './types';
 
-/** What goes over the wire. */
-export interface MoneyRequest {
-  path: string;
-  method: HttpMethod;
-  body?: unknown;
-  /** Only for the commands that create a record. */
-  idempotencyKey?: string;
-}
-
-type Phrase<Input, Answer> = string | ((input: Input, answer: Answer) => string | null);
-
-export interface MoneyCommand<Input, Answer> extends CommandDef<Input, Answer> {
-  describe: (input: Input, idempotencyKey: string) => MoneyRequest;
-  /** The confirmation toast; null: the screen states the result itself. */
-  successPhrase: Phrase<Input, Answer> | null;
-  invalidates: readonly QueryKey[];
-}
-
-function command<Input, Answer>(def: {
-  describe: (input: Input, idempotencyKey: string) => MoneyRequest;
-  successPhrase: Phrase<Input, Answer> | null;
-  check: (answer: Answer) => Answer;
-}): MoneyCommand<Input, Answer> {
-  const { describe, successPhrase, check } = def;
-  return {
-    describe,
-    successPhrase,
-    invalidates: MONEY_INVALIDATES,
-    ...(successPhrase === null ? {} : { meta: { ...подтверждение<Input, Answer>(successPhrase) } }),
-    send: async (input, key) => {
-      const { path, method, body, idempotencyKey } = describe(input, key);
-      const answer = await request<Answer>(path, {
-        method,
-        ...(body === undefined ? {} : { body }),
-        ...(idempotencyKey === undefined ? {} : { idempotencyKey }),
-      });
-      return check(answer);
-    },
-  };
-}
-
 export interface PersonSettingsCommandIn {
   id: string;
   settings: PersonSettingsIn;
 }
 
 /** No toast: the settings panel states the result in its own note. */
-export const updatePersonSettingsCommand = command<PersonSettingsCommandIn, PersonCardOut>({
+export const updatePersonSettingsCommand = wireCommand<PersonSettingsCommandIn, PersonCardOut>({
   describe: ({ id, settings }) => ({ path: accountablePaths.person(id), method: 'PATCH', body: settings }),
   successPhrase: null,
+  invalidates: MONEY_INVALIDATES,
   check: checkedCard,
 });
 
-export const issueCommand = command<IssueIn, IssueOut>({
+export const issueCommand = wireCommand<IssueIn, IssueOut>({
   describe: (body, idempotencyKey) => ({
     path: accountablePaths.issues,
     method: 'POST',
@@ -99,10 +55,11 @@ export const issueCommand = command<IssueIn, IssueOut>({
     idempotencyKey,
   }),
   successPhrase: 'Деньги выданы',
+  invalidates: MONEY_INVALIDATES,
   check: checkedIssue,
 });
 
-export const returnCommand = command<ReturnIn, ReturnOut>({
+export const returnCommand = wireCommand<ReturnIn, ReturnOut>({
   describe: (body, idempotencyKey) => ({
     path: accountablePaths.returns,
     method: 'POST',
@@ -110,10 +67,11 @@ export const returnCommand = command<ReturnIn, ReturnOut>({
     idempotencyKey,
   }),
   successPhrase: 'Возврат принят',
+  invalidates: MONEY_INVALIDATES,
   check: checkedReturn,
 });
 
-export const transferCommand = command<TransferIn, TransferOut>({
+export const transferCommand = wireCommand<TransferIn, TransferOut>({
   describe: (body, idempotencyKey) => ({
     path: accountablePaths.transfers,
     method: 'POST',
@@ -123,6 +81,7 @@ export const transferCommand = command<TransferIn, TransferOut>({
   // The panel's own note reports both balances; the toast only says which of the two things happened.
   successPhrase: (_input, answer) =>
     answer.status === 'pending' ? 'Передача ждёт подтверждения получателя' : 'Остаток передан',
+  invalidates: MONEY_INVALIDATES,
   check: checkedTransfer,
 });
 
@@ -132,33 +91,36 @@ export interface ReversalIn {
   basis: string;
 }
 
-export const reverseIssueCommand = command<ReversalIn, IssueOut>({
+export const reverseIssueCommand = wireCommand<ReversalIn, IssueOut>({
   describe: ({ id, basis }) => ({ path: accountablePaths.reverseIssue(id), method: 'POST', body: { basis } }),
   successPhrase: 'Выдача отменена',
+  invalidates: MONEY_INVALIDATES,
   check: checkedIssue,
 });
 
-export const reverseReturnCommand = command<ReversalIn, ReturnOut>({
+export const reverseReturnCommand = wireCommand<ReversalIn, ReturnOut>({
   describe: ({ id, basis }) => ({
     path: accountablePaths.reverseReturn(id),
     method: 'POST',
     body: { basis },
   }),
   successPhrase: 'Возврат отменён',
+  invalidates: MONEY_INVALIDATES,
   check: checkedReturn,
 });
 
-export const reverseClaimCommand = command<ReversalIn, ClaimOut>({
+export const reverseClaimCommand = wireCommand<ReversalIn, ClaimOut>({
   describe: ({ id, basis }) => ({
     path: accountablePaths.claimDecision(id, 'reverse'),
     method: 'POST',
     body: { basis },
   }),
   successPhrase: 'Приём чека отменён',
+  invalidates: MONEY_INVALIDATES,
   check: checkedClaim,
 });
 
-export const createClaimCommand = command<ClaimIn, ClaimOut>({
+export const createClaimCommand = wireCommand<ClaimIn, ClaimOut>({
   describe: (body, idempotencyKey) => ({
     path: accountablePaths.claims,
     method: 'POST',
@@ -166,12 +128,14 @@ export const createClaimCommand = command<ClaimIn, ClaimOut>({
     idempotencyKey,
   }),
   successPhrase: 'Отчёт по чеку принят',
+  invalidates: MONEY_INVALIDATES,
   check: checkedClaim,
 });
 
-export const acceptClaimCommand = command<{ id: string }, ClaimOut>({
+export const acceptClaimCommand = wireCommand<{ id: string }, ClaimOut>({
   describe: ({ id }) => ({ path: accountablePaths.claimDecision(id, 'accept'), method: 'POST' }),
   successPhrase: 'Чек принят',
+  invalidates: MONEY_INVALIDATES,
   check: checkedClaim,
 });
 
@@ -181,33 +145,36 @@ export interface ClaimDecisionIn {
   reason: string;
 }
 
-export const returnClaimCommand = command<ClaimDecisionIn, ClaimOut>({
+export const returnClaimCommand = wireCommand<ClaimDecisionIn, ClaimOut>({
   describe: ({ id, reason }) => ({
     path: accountablePaths.claimDecision(id, 'return'),
     method: 'POST',
     body: { reason },
   }),
   successPhrase: 'Чек возвращён на доработку',
+  invalidates: MONEY_INVALIDATES,
   check: checkedClaim,
 });
 
-export const rejectClaimCommand = command<ClaimDecisionIn, ClaimOut>({
+export const rejectClaimCommand = wireCommand<ClaimDecisionIn, ClaimOut>({
   describe: ({ id, reason }) => ({
     path: accountablePaths.claimDecision(id, 'reject'),
     method: 'POST',
     body: { reason },
   }),
   successPhrase: 'Чек отклонён: сумма осталась на человеке',
+  invalidates: MONEY_INVALIDATES,
   check: checkedClaim,
 });
 
 /** No toast: the sentence above the queue is the confirmation, with what was skipped and why. */
-export const bulkAcceptCommand = command<{ claimIds: readonly string[] }, BulkAcceptOut>({
+export const bulkAcceptCommand = wireCommand<{ claimIds: readonly string[] }, BulkAcceptOut>({
   describe: ({ claimIds }) => ({
     path: accountablePaths.bulkAccept,
     method: 'POST',
     body: { claim_ids: claimIds },
   }),
   successPhrase: null,
+  invalidates: MONEY_INVALIDATES,
   check: checkedBulkAccept,
 });

@@ -224,6 +224,38 @@ describe('useCommand', () => {
       ['people', 'card', 5],
     ]);
   });
+
+  it('puts the declared answer into the cache before marking stale, and only after a success', async () => {
+    const server = fakeServer();
+    const { client, hook } = setup(
+      defineCommand({
+        send: server.send,
+        writes: (input, answer) => ({ key: ['money', 'balance', input.amount], data: answer }),
+        invalidates: [['money']],
+      }),
+    );
+    client.setQueryData(['money', 'balance', 5], { balance: 0 });
+
+    await press(
+      () => hook.result.current.submit({ amount: 5 }),
+      server,
+      (call) => {
+        call.reject(new ApiError({ ...NETWORK_ENVELOPE }, null));
+      },
+    );
+    expect(client.getQueryData(['money', 'balance', 5])).toEqual({ balance: 0 });
+
+    await press(
+      () => hook.result.current.submit({ amount: 5 }),
+      server,
+      (call) => {
+        call.resolve({ balance: 5 });
+      },
+    );
+    // The server's figure is there at once, and the entry is still marked for the refetch that confirms it.
+    expect(client.getQueryData(['money', 'balance', 5])).toEqual({ balance: 5 });
+    expect(client.getQueryState(['money', 'balance', 5])?.isInvalidated).toBe(true);
+  });
 });
 
 describe('prefix matching', () => {

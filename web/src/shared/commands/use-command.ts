@@ -1,12 +1,13 @@
 // The one way a screen sends a command (a write) to the server.
 //
-// A command is declared once, next to its endpoint, as plain data:
+// A command is declared once, next to its endpoint, as plain data through the factory of `./wire-command`:
 //
-//   export const issueCash = defineCommand({
-//     send: (input: IssueIn, key: string) =>
-//       request<IssueOut>('/api/v1/accountable/issues', { body: input, idempotencyKey: key }),
-//     meta: { ...подтверждение('Деньги выданы') },          // the success toast; leave out for silence
+//   export const issueCash = wireCommand<IssueIn, IssueOut>({
+//     describe: (body, idempotencyKey) => ({ path: '/api/v1/accountable/issues', method: 'POST', body,
+//       idempotencyKey }),
+//     successPhrase: 'Деньги выданы',                       // the success toast; null for silence
 //     invalidates: [['money'], ['people'], ['payroll']],    // prefixes marked stale after success
+//     check: checkedIssue,                                  // the answer checked on arrival
 //   });
 //
 // and a form runs it through the hook:
@@ -34,7 +35,8 @@
 // - The button is never disabled to refuse: a press without the permission sends nothing and answers with the
 //   `refusal` text, which names the missing permission and who grants it.
 // - On success: the declared phrase appears as a toast (through the query cache's success hook, which reads
-//   `meta`), the declared prefixes are marked stale, then `onSuccess` runs.
+//   `meta`), the declared answer goes into the cache, the declared prefixes are marked stale, then `onSuccess`
+//   runs.
 // - A failure is never a toast: it is kept in `failure` for the form to show in place (and handed to
 //   `onFailure`).
 
@@ -54,6 +56,17 @@ export interface CommandDef<Input, Answer> {
   meta?: Record<string, unknown>;
   /** Key prefixes marked stale after a success: a list, or a rule over the input and the answer. */
   invalidates?: readonly QueryKey[] | ((input: Input, answer: Answer) => readonly QueryKey[]);
+  /**
+   * The answer put into the cache at once, before the prefixes are marked stale: the screen shows the server's
+   * figure without waiting for the refetch.
+   */
+  writes?: (input: Input, answer: Answer) => CacheWrite<Answer>;
+}
+
+/** One cache entry a command's answer fills. */
+export interface CacheWrite<Answer> {
+  key: QueryKey;
+  data: Answer;
 }
 
 /** Declares a command; only here so that its input and answer types are inferred once. */
@@ -148,6 +161,8 @@ export function useCommand<Input, Answer>(
       try {
         const answer = await mutateAsync(input);
         key.current = newIdempotencyKey();
+        const entry = def.writes?.(input, answer);
+        if (entry !== undefined) client.setQueryData(entry.key, entry.data);
         const prefixes =
           typeof def.invalidates === 'function' ? def.invalidates(input, answer) : def.invalidates;
         if (prefixes !== undefined) void invalidatePrefixes(client, prefixes);

@@ -1,12 +1,15 @@
-import { QueryClient, type QueryKey } from '@tanstack/react-query';
+import { QueryClient, QueryClientProvider, type QueryKey } from '@tanstack/react-query';
+import { act, renderHook } from '@testing-library/react';
 import { http, HttpResponse } from 'msw';
 import { setupServer } from 'msw/node';
+import { createElement, type ReactNode } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 
 import { setServerAddress } from '@/shared/api/server-address';
 import { toDecimalString } from '@/shared/api/wire';
+import { useCommand, type CommandDef, type CommandOutcome } from '@/shared/commands/use-command';
 
-import { createPost, createSite, setNormOverride, settleOrgCommand, updateSite } from './commands';
+import { createPost, createSite, setNormOverride, updateSite } from './commands';
 import { orgKeys, siteFilter } from './keys';
 import { normOverrideIn } from './patches';
 import type { NormOut, PostOut } from './types';
@@ -37,6 +40,23 @@ function invalidated(client: QueryClient, key: QueryKey): boolean | undefined {
   return client.getQueryState(key)?.isInvalidated;
 }
 
+/** Runs the command the way a form does, through the shared hook, against the given cache. */
+async function run<Input, Answer>(
+  client: QueryClient,
+  command: CommandDef<Input, Answer>,
+  input: Input,
+): Promise<CommandOutcome<Answer>> {
+  const wrapper = ({ children }: { children: ReactNode }) =>
+    createElement(QueryClientProvider, { client }, children);
+  const hook = renderHook(() => useCommand(command), { wrapper });
+  let outcome: CommandOutcome<Answer> = { status: 'stopped' };
+  await act(async () => {
+    outcome = await hook.result.current.submit(input);
+  });
+  expect(outcome.status).toBe('done');
+  return outcome;
+}
+
 const post: PostOut = {
   id: 'p9',
   site_id: 's1',
@@ -61,14 +81,10 @@ describe('after a command', () => {
       ['people', 'employees'],
       ['payroll', 'staffing', null, null, null, null, null],
     ];
+    network.use(http.post(`${SERVER}/api/v1/sites/s1/posts`, () => HttpResponse.json(post, { status: 201 })));
     const client = cacheWith([...touched, ...untouched]);
 
-    await settleOrgCommand(
-      client,
-      createPost,
-      { siteId: 's1', post: { name: 'КПП', hours_per_day: post.hours_per_day } },
-      post,
-    );
+    await run(client, createPost, { siteId: 's1', post: { name: 'КПП', hours_per_day: post.hours_per_day } });
 
     for (const key of touched) expect(invalidated(client, key), JSON.stringify(key)).toBe(true);
     for (const key of untouched) expect(invalidated(client, key), JSON.stringify(key)).toBe(false);
@@ -98,8 +114,7 @@ describe('after a command', () => {
     ]);
     const input = { siteId: 's1', year: 2026, month: 7, body: normOverrideIn(null) };
 
-    const received = await setNormOverride.send(input, 'unused');
-    await settleOrgCommand(client, setNormOverride, input, received);
+    await run(client, setNormOverride, input);
 
     expect(sent).toStrictEqual([
       { url: `${SERVER}/api/v1/sites/s1/norm-override?year=2026&month=7`, body: { hours: null } },

@@ -5,6 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 
 import { setServerAddress } from '@/shared/api/server-address';
 import { keyStartsWith } from '@/shared/commands/invalidate';
+import type { WireCommand } from '@/shared/commands/wire-command';
 import { изМеты } from '@/shared/ui/toasts/confirmation';
 
 import {
@@ -20,7 +21,6 @@ import {
   patchEmployee,
   rememberDuplicateWarning,
   transferAssignment,
-  type PeopleCommand,
 } from './commands';
 import { peopleKeys } from './keys';
 import type { EmployeeOut } from './types';
@@ -28,10 +28,10 @@ import type { EmployeeOut } from './types';
 const KEY = 'form-key-1';
 
 describe('what each command sends', () => {
-  it.each<[string, PeopleCommand<never, unknown>, unknown, string, string, boolean]>([
+  it.each<[string, WireCommand<never, unknown>, unknown, string, string, boolean]>([
     [
       'creation',
-      createEmployee as PeopleCommand<never, unknown>,
+      createEmployee as WireCommand<never, unknown>,
       { last_name: 'А', first_name: 'Б' },
       'POST',
       '/api/v1/employees',
@@ -39,7 +39,7 @@ describe('what each command sends', () => {
     ],
     [
       'edit',
-      patchEmployee as PeopleCommand<never, unknown>,
+      patchEmployee as WireCommand<never, unknown>,
       { id: 'e/1', patch: { city: null } },
       'PATCH',
       '/api/v1/employees/e%2F1',
@@ -47,7 +47,7 @@ describe('what each command sends', () => {
     ],
     [
       'status',
-      changeEmployeeStatus as PeopleCommand<never, unknown>,
+      changeEmployeeStatus as WireCommand<never, unknown>,
       { id: 'e1', change: { status: 'sick' } },
       'POST',
       '/api/v1/employees/e1/status',
@@ -55,7 +55,7 @@ describe('what each command sends', () => {
     ],
     [
       'firing',
-      fireEmployee as PeopleCommand<never, unknown>,
+      fireEmployee as WireCommand<never, unknown>,
       { id: 'e1', fire: { fired_at: '2026-08-15', reason: 'сам' } },
       'POST',
       '/api/v1/employees/e1/fire',
@@ -63,7 +63,7 @@ describe('what each command sends', () => {
     ],
     [
       'document',
-      addDocument as PeopleCommand<never, unknown>,
+      addDocument as WireCommand<never, unknown>,
       { id: 'e1', document: { doc_type: 'inn' } },
       'POST',
       '/api/v1/employees/e1/documents',
@@ -71,7 +71,7 @@ describe('what each command sends', () => {
     ],
     [
       'batch status',
-      bulkStatus as PeopleCommand<never, unknown>,
+      bulkStatus as WireCommand<never, unknown>,
       { employee_ids: ['e1'], status: 'leave' },
       'POST',
       '/api/v1/employees/bulk-status',
@@ -79,7 +79,7 @@ describe('what each command sends', () => {
     ],
     [
       'transfer',
-      transferAssignment as PeopleCommand<never, unknown>,
+      transferAssignment as WireCommand<never, unknown>,
       { id: 'a1', transfer: { post_id: 'p', date_from: '2026-08-16' } },
       'POST',
       '/api/v1/assignments/a1/transfer',
@@ -87,7 +87,7 @@ describe('what each command sends', () => {
     ],
     [
       'close',
-      closeAssignment as PeopleCommand<never, unknown>,
+      closeAssignment as WireCommand<never, unknown>,
       { id: 'a1', close: { date_to: '2026-08-15' } },
       'POST',
       '/api/v1/assignments/a1/close',
@@ -95,7 +95,7 @@ describe('what each command sends', () => {
     ],
     [
       'tariff change',
-      changeRate as PeopleCommand<never, unknown>,
+      changeRate as WireCommand<never, unknown>,
       { id: 'a1', change: { effective_from: '2026-08-16', basis: 'приказ' } },
       'POST',
       '/api/v1/assignments/a1/rate-change',
@@ -114,16 +114,16 @@ describe('what each command refreshes and says', () => {
   const staffing: QueryKey = ['org', 'staffing', 's1'];
   const card: QueryKey = peopleKeys.employee('e1');
 
-  function marks(command: PeopleCommand<never, unknown>, key: QueryKey): boolean {
+  function marks(command: WireCommand<never, unknown>, key: QueryKey): boolean {
     return command.invalidates.some((prefix) => keyStartsWith(key, prefix));
   }
 
-  it.each<[string, PeopleCommand<never, unknown>, boolean]>([
-    ['a status change', changeEmployeeStatus as PeopleCommand<never, unknown>, false],
-    ['a tariff change', changeRate as PeopleCommand<never, unknown>, false],
-    ['an assignment', createAssignment as PeopleCommand<never, unknown>, true],
-    ['closing an assignment', closeAssignment as PeopleCommand<never, unknown>, true],
-    ['firing, which closes assignments', fireEmployee as PeopleCommand<never, unknown>, true],
+  it.each<[string, WireCommand<never, unknown>, boolean]>([
+    ['a status change', changeEmployeeStatus as WireCommand<never, unknown>, false],
+    ['a tariff change', changeRate as WireCommand<never, unknown>, false],
+    ['an assignment', createAssignment as WireCommand<never, unknown>, true],
+    ['closing an assignment', closeAssignment as WireCommand<never, unknown>, true],
+    ['firing, which closes assignments', fireEmployee as WireCommand<never, unknown>, true],
   ])('%s refreshes the section, and site staffing: %s', (_what, command, org) => {
     expect(marks(command, registry)).toBe(true);
     expect(marks(command, card)).toBe(true);

@@ -1,8 +1,7 @@
 // Commands of the people section, declared as data next to their endpoints: what goes over the wire (path,
 // method, body, idempotency key), the confirmation phrase shown on success, and which cache prefixes are marked
-// stale afterwards. Each is a `CommandDef` of the shared command helper, so a screen runs it with
-// `useCommand(changeEmployeeStatus, …)`; `describe` gives the bare request for tests and for code that sends
-// it another way.
+// stale afterwards. Each is a command of the shared factory (`wireCommand`), so a screen runs it with
+// `useCommand(changeEmployeeStatus, …)`; `describe` gives the bare request for tests.
 //
 // Every change of an employee, his status, documents or tariff marks the root "people" stale; changes of
 // assignments also mark "org", whose site staffing moves with them. Creations (an employee, a document, an
@@ -11,9 +10,7 @@
 
 import type { QueryClient, QueryKey } from '@tanstack/react-query';
 
-import { request, type HttpMethod } from '@/shared/api/client';
-import type { CommandDef } from '@/shared/commands/use-command';
-import { подтверждение } from '@/shared/ui/toasts/confirmation';
+import { wireCommand } from '@/shared/commands/wire-command';
 
 import { assignmentPath, checkedAssignment, checkedRateChange, EMPLOYEES_PATH, employeePath } from './api';
 import { ORG_ROOT, peopleKeys } from './keys';
@@ -38,78 +35,35 @@ import type {
   TransferIn,
 } from './types';
 
-/** What goes over the wire. */
-export interface PeopleRequest {
-  path: string;
-  method: HttpMethod;
-  body: unknown;
-  /** Only for the commands that create something. */
-  idempotencyKey?: string;
-}
-
-type Phrase<Input, Answer> = string | ((input: Input, answer: Answer) => string | null);
-
-export interface PeopleCommand<Input, Answer> extends CommandDef<Input, Answer> {
-  describe: (input: Input, idempotencyKey: string) => PeopleRequest;
-  /** The confirmation toast; null: the screen says it itself (or nothing needs saying). */
-  successPhrase: Phrase<Input, Answer> | null;
-  invalidates: readonly QueryKey[];
-}
-
-function command<Input, Answer>(def: {
-  describe: (input: Input, idempotencyKey: string) => PeopleRequest;
-  successPhrase: Phrase<Input, Answer> | null;
-  invalidates: readonly QueryKey[];
-  /** Checks of the answer on arrival (money and fractions). */
-  check?: (answer: Answer) => Answer;
-}): PeopleCommand<Input, Answer> {
-  const { describe, successPhrase, invalidates, check } = def;
-  return {
-    describe,
-    successPhrase,
-    invalidates,
-    ...(successPhrase === null ? {} : { meta: { ...подтверждение<Input, Answer>(successPhrase) } }),
-    send: async (input, key) => {
-      const { path, method, body, idempotencyKey } = describe(input, key);
-      const answer = await request<Answer>(path, {
-        method,
-        body,
-        ...(idempotencyKey === undefined ? {} : { idempotencyKey }),
-      });
-      return check === undefined ? answer : check(answer);
-    },
-  };
-}
-
 const PEOPLE_ROOT: readonly QueryKey[] = [peopleKeys.all];
 const PEOPLE_AND_ORG: readonly QueryKey[] = [peopleKeys.all, ORG_ROOT];
 
-export const createEmployee = command<EmployeeIn, EmployeeOut>({
+export const createEmployee = wireCommand<EmployeeIn, EmployeeOut>({
   describe: (input, key) => ({ path: EMPLOYEES_PATH, method: 'POST', body: input, idempotencyKey: key }),
   successPhrase: 'Человек заведён',
   invalidates: PEOPLE_ROOT,
 });
 
-export const patchEmployee = command<{ id: string; patch: EmployeePatch }, EmployeeOut>({
+export const patchEmployee = wireCommand<{ id: string; patch: EmployeePatch }, EmployeeOut>({
   describe: ({ id, patch }) => ({ path: employeePath(id), method: 'PATCH', body: patch }),
   successPhrase: 'Карточка сохранена',
   invalidates: PEOPLE_ROOT,
 });
 
-export const changeEmployeeStatus = command<{ id: string; change: StatusChangeIn }, EmployeeOut>({
+export const changeEmployeeStatus = wireCommand<{ id: string; change: StatusChangeIn }, EmployeeOut>({
   describe: ({ id, change }) => ({ path: employeePath(id, '/status'), method: 'POST', body: change }),
   successPhrase: 'Статус изменён',
   invalidates: PEOPLE_ROOT,
 });
 
 // Firing closes the person's live assignments, which changes the staffing of their sites: "org" as well.
-export const fireEmployee = command<{ id: string; fire: FireIn }, EmployeeOut>({
+export const fireEmployee = wireCommand<{ id: string; fire: FireIn }, EmployeeOut>({
   describe: ({ id, fire }) => ({ path: employeePath(id, '/fire'), method: 'POST', body: fire }),
   successPhrase: 'Увольнение оформлено',
   invalidates: PEOPLE_AND_ORG,
 });
 
-export const addDocument = command<{ id: string; document: DocumentIn }, DocumentOut>({
+export const addDocument = wireCommand<{ id: string; document: DocumentIn }, DocumentOut>({
   describe: ({ id, document }, key) => ({
     path: employeePath(id, '/documents'),
     method: 'POST',
@@ -126,14 +80,14 @@ export function bulkStatusPhrase(result: BulkResult): string | null {
   return result.updated === 1 ? 'Статус изменён' : `Статус изменён у ${result.updated}`;
 }
 
-export const bulkStatus = command<BulkStatusIn, BulkResult>({
+export const bulkStatus = wireCommand<BulkStatusIn, BulkResult>({
   describe: (input) => ({ path: `${EMPLOYEES_PATH}/bulk-status`, method: 'POST', body: input }),
   successPhrase: (_input, answer) => bulkStatusPhrase(answer),
   invalidates: PEOPLE_ROOT,
 });
 
 // The assignment panels say in detail what happened, so creation and batch creation show no toast.
-export const createAssignment = command<AssignmentIn, AssignmentOut>({
+export const createAssignment = wireCommand<AssignmentIn, AssignmentOut>({
   describe: (input, key) => ({
     path: '/api/v1/assignments',
     method: 'POST',
@@ -145,7 +99,7 @@ export const createAssignment = command<AssignmentIn, AssignmentOut>({
   check: checkedAssignment,
 });
 
-export const createAssignmentsBulk = command<BulkAssignmentIn, BulkAssignmentOut>({
+export const createAssignmentsBulk = wireCommand<BulkAssignmentIn, BulkAssignmentOut>({
   describe: (input, key) => ({
     path: '/api/v1/assignments/bulk',
     method: 'POST',
@@ -156,14 +110,14 @@ export const createAssignmentsBulk = command<BulkAssignmentIn, BulkAssignmentOut
   invalidates: PEOPLE_AND_ORG,
 });
 
-export const closeAssignment = command<{ id: string; close: CloseAssignmentIn }, AssignmentOut>({
+export const closeAssignment = wireCommand<{ id: string; close: CloseAssignmentIn }, AssignmentOut>({
   describe: ({ id, close }) => ({ path: assignmentPath(id, '/close'), method: 'POST', body: close }),
   successPhrase: 'Человек снят с объекта',
   invalidates: PEOPLE_AND_ORG,
   check: checkedAssignment,
 });
 
-export const transferAssignment = command<{ id: string; transfer: TransferIn }, AssignmentOut>({
+export const transferAssignment = wireCommand<{ id: string; transfer: TransferIn }, AssignmentOut>({
   describe: ({ id, transfer }, key) => ({
     path: assignmentPath(id, '/transfer'),
     method: 'POST',
@@ -175,7 +129,7 @@ export const transferAssignment = command<{ id: string; transfer: TransferIn }, 
   check: checkedAssignment,
 });
 
-export const changeRate = command<{ id: string; change: RateChangeIn }, RateChangeOut>({
+export const changeRate = wireCommand<{ id: string; change: RateChangeIn }, RateChangeOut>({
   describe: ({ id, change }, key) => ({
     path: assignmentPath(id, '/rate-change'),
     method: 'POST',
