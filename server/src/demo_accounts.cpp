@@ -13,8 +13,7 @@ QString demoAccountsPath(const QString& dataDir) {
     return QDir(dataDir).absoluteFilePath(QStringLiteral("demo-accounts.txt"));
 }
 
-std::optional<QString> writeDemoAccounts(const QString& path,
-                                         const std::vector<seed::DemoAccount>& accounts) {
+tarvel::Status writeDemoAccounts(const QString& path, const std::vector<seed::DemoAccount>& accounts) {
     QByteArray text;
     text +=
         "# Демо-сервер Тарвела: учётные записи, по одной на роль.\n"
@@ -29,7 +28,8 @@ std::optional<QString> writeDemoAccounts(const QString& path,
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return QStringLiteral("не записать %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return tarvel::fail(
+            QStringLiteral("не записать %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     qsizetype written = 0;
     while (written < text.size()) {
@@ -38,14 +38,15 @@ std::optional<QString> writeDemoAccounts(const QString& path,
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
             ::close(fd);
             ::unlink(native.constData());
-            return QStringLiteral("не записать %1: %2").arg(path, why);
+            return tarvel::fail(QStringLiteral("не записать %1: %2").arg(path, why));
         }
         written += n;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        return QStringLiteral("не записать %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return tarvel::fail(
+            QStringLiteral("не записать %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
-    return std::nullopt;
+    return tarvel::Done{};
 }
 
 } // namespace demo

@@ -40,14 +40,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVEL_VERSION));
 
     const auto parsed = demo::parseOptions(QCoreApplication::arguments());
-    if (const auto* help = std::get_if<demo::HelpRequested>(&parsed)) {
+    if (!parsed) {
+        fail(parsed.error());
+    }
+    if (const auto* help = std::get_if<demo::HelpRequested>(&*parsed)) {
         std::printf("%s", help->text.toLocal8Bit().constData());
         return 0;
     }
-    if (const auto* error = std::get_if<QString>(&parsed)) {
-        fail(*error);
-    }
-    const auto& options = std::get<demo::Options>(parsed);
+    const auto& options = std::get<demo::Options>(*parsed);
 
     if (!demo::crypto::ready()) {
         fail(QStringLiteral("libsodium не запускается"));
@@ -73,10 +73,10 @@ int main(int argc, char* argv[]) {
     }
 
     auto opened = demo::openDataDirectory(options);
-    if (const auto* error = std::get_if<QString>(&opened)) {
-        fail(*error);
+    if (!opened) {
+        fail(opened.error());
     }
-    auto& data = std::get<demo::OpenedData>(opened);
+    auto& data = *opened;
     if (data.fresh) {
         say(QStringLiteral("создана демо-организация в %1 (зерно %2, масштаб %3)")
                 .arg(dataDir)

@@ -6,18 +6,18 @@ namespace demo {
 
 namespace {
 // A whole number within bounds, or an error naming the option.
-std::variant<qint64, QString> bounded(const QCommandLineParser& cli, const QString& name, qint64 min,
-                                      qint64 max) {
+tarvel::Result<qint64> bounded(const QCommandLineParser& cli, const QString& name, qint64 min, qint64 max) {
     bool ok = false;
     const qint64 value = cli.value(name).toLongLong(&ok);
     if (!ok || value < min || value > max) {
-        return QStringLiteral("--%1 должно быть целым числом от %2 до %3").arg(name).arg(min).arg(max);
+        return tarvel::fail(
+            QStringLiteral("--%1 должно быть целым числом от %2 до %3").arg(name).arg(min).arg(max));
     }
     return value;
 }
 } // namespace
 
-std::variant<Options, HelpRequested, QString> parseOptions(const QStringList& arguments) {
+tarvel::Result<std::variant<Options, HelpRequested>> parseOptions(const QStringList& arguments) {
     QCommandLineParser cli;
     cli.setApplicationDescription(
         QStringLiteral("Демо-сервер Тарвела: заменяет сервер организации для показа и тестов."));
@@ -49,44 +49,46 @@ std::variant<Options, HelpRequested, QString> parseOptions(const QStringList& ar
     cli.addOption(failAnswerStore);
     const QCommandLineOption help = cli.addHelpOption();
     if (!cli.parse(arguments)) {
-        return cli.errorText();
+        return tarvel::fail(cli.errorText());
     }
     if (cli.isSet(help)) {
-        return HelpRequested{cli.helpText()};
+        return std::variant<Options, HelpRequested>{HelpRequested{cli.helpText()}};
     }
     if (!cli.positionalArguments().isEmpty()) {
-        return QStringLiteral("лишние аргументы: %1").arg(cli.positionalArguments().join(QLatin1Char(' ')));
+        return tarvel::fail(
+            QStringLiteral("лишние аргументы: %1").arg(cli.positionalArguments().join(QLatin1Char(' '))));
     }
 
     Options options;
     if (!options.host.setAddress(cli.value(QStringLiteral("host")))) {
-        return QStringLiteral("не понимаю адрес --host %1").arg(cli.value(QStringLiteral("host")));
+        return tarvel::fail(
+            QStringLiteral("не понимаю адрес --host %1").arg(cli.value(QStringLiteral("host"))));
     }
     const auto port = bounded(cli, QStringLiteral("port"), 0, 65535);
     const auto scale = bounded(cli, QStringLiteral("scale"), 1, 50);
     const auto ttl = bounded(cli, QStringLiteral("access-ttl"), 1, 7 * 24 * 3600);
     const auto ping = bounded(cli, QStringLiteral("ping-interval"), 1, 3600);
     for (const auto* value : {&port, &scale, &ttl, &ping}) {
-        if (const auto* error = std::get_if<QString>(value)) {
-            return *error;
+        if (!*value) {
+            return tarvel::fail(value->error());
         }
     }
     bool seedOk = false;
     options.seed = cli.value(QStringLiteral("seed")).toULongLong(&seedOk);
     if (!seedOk) {
-        return QStringLiteral("--seed должно быть целым неотрицательным числом");
+        return tarvel::fail(QStringLiteral("--seed должно быть целым неотрицательным числом"));
     }
-    options.port = static_cast<quint16>(std::get<qint64>(port));
-    options.scale = static_cast<int>(std::get<qint64>(scale));
-    options.accessTtlSeconds = std::get<qint64>(ttl);
-    options.pingIntervalSeconds = static_cast<int>(std::get<qint64>(ping));
+    options.port = static_cast<quint16>(*port);
+    options.scale = static_cast<int>(*scale);
+    options.accessTtlSeconds = *ttl;
+    options.pingIntervalSeconds = static_cast<int>(*ping);
     options.dataDir = cli.value(QStringLiteral("data"));
     if (options.dataDir.isEmpty()) {
-        return QStringLiteral("--data не может быть пустым");
+        return tarvel::fail(QStringLiteral("--data не может быть пустым"));
     }
     options.webRoot = cli.value(QStringLiteral("web"));
     options.failFirstAnswerStore = cli.isSet(failAnswerStore);
-    return options;
+    return std::variant<Options, HelpRequested>{std::move(options)};
 }
 
 } // namespace demo

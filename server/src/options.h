@@ -1,5 +1,7 @@
 #pragma once
 // The command line of tarvel-demo-server.
+#include "result.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,6 @@ struct HelpRequested {
 };
 
 // Options, or the help text when asked, or a one-line error for the person at the terminal.
-std::variant<Options, HelpRequested, QString> parseOptions(const QStringList& arguments);
+tarvel::Result<std::variant<Options, HelpRequested>> parseOptions(const QStringList& arguments);
 
 } // namespace demo

@@ -49,14 +49,14 @@ QString databasePath(const QString& dataDir) {
     return QDir(dataDir).absoluteFilePath(QStringLiteral("tarvel-demo.sqlite"));
 }
 
-std::variant<OpenedData, QString> openDataDirectory(const Options& options) {
+tarvel::Result<OpenedData> openDataDirectory(const Options& options) {
     const QString path = databasePath(options.dataDir);
     if (QFile::exists(path)) {
         auto opened = Database::open(path);
-        if (auto* error = std::get_if<QString>(&opened)) {
-            return *error;
+        if (!opened) {
+            return tarvel::fail(opened.error());
         }
-        return OpenedData{std::move(std::get<std::unique_ptr<Database>>(opened)), false};
+        return OpenedData{std::move(opened).value(), false};
     }
 
     // Generated under another name and moved into place only when complete, with the accounts file written:
@@ -72,30 +72,31 @@ std::variant<OpenedData, QString> openDataDirectory(const Options& options) {
     }
     {
         auto opened = Database::open(draft);
-        if (auto* error = std::get_if<QString>(&opened)) {
-            return *error;
+        if (!opened) {
+            return tarvel::fail(opened.error());
         }
-        auto& db = *std::get<std::unique_ptr<Database>>(opened);
+        auto& db = **opened;
         const QDateTime now = QDateTime::currentDateTime();
         std::vector<seed::DemoAccount> accounts;
         try {
             accounts = seed::generate(db, {options.seed, options.scale, now.date(), now.toMSecsSinceEpoch()});
         } catch (const DatabaseError& error) {
-            return QStringLiteral("демо-данные не созданы: %1").arg(QString::fromUtf8(error.what()));
+            return tarvel::fail(
+                QStringLiteral("демо-данные не созданы: %1").arg(QString::fromUtf8(error.what())));
         }
-        if (auto error = writeDemoAccounts(accountsPath, accounts)) {
-            return *error;
+        if (const auto written = writeDemoAccounts(accountsPath, accounts); !written) {
+            return tarvel::fail(written.error());
         }
     }
     if (!QFile::rename(draft, path)) {
         QFile::remove(accountsPath);
-        return QStringLiteral("не удалось переименовать %1 в %2").arg(draft, path);
+        return tarvel::fail(QStringLiteral("не удалось переименовать %1 в %2").arg(draft, path));
     }
     auto opened = Database::open(path);
-    if (auto* error = std::get_if<QString>(&opened)) {
-        return *error;
+    if (!opened) {
+        return tarvel::fail(opened.error());
     }
-    return OpenedData{std::move(std::get<std::unique_ptr<Database>>(opened)), true};
+    return OpenedData{std::move(opened).value(), true};
 }
 
 } // namespace demo

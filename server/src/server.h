@@ -7,6 +7,7 @@
 #include "options.h"
 #include "realtime/notifier.h"
 #include "realtime/realtime.h"
+#include "result.h"
 #include "rules/idempotency.h"
 #include "storage/database.h"
 
@@ -49,7 +50,7 @@ struct OpenedData {
 };
 
 // Opens the data directory's database, generating a fresh one (and the accounts file) on the first start.
-std::variant<OpenedData, QString> openDataDirectory(const Options& options);
+tarvel::Result<OpenedData> openDataDirectory(const Options& options);
 
 QString databasePath(const QString& dataDir);
 

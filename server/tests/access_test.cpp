@@ -20,7 +20,7 @@ class CallerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto opened = Database::open(QStringLiteral(":memory:"));
-        db = std::move(std::get<std::unique_ptr<Database>>(opened));
+        db = std::move(opened).value();
         seed::seedAccessCatalogue(*db);
     }
     void addUser(const QString& id, const QStringList& roles) {

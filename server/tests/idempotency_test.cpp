@@ -9,8 +9,8 @@ class IdempotencyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto opened = Database::open(QStringLiteral(":memory:"));
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Database>>(opened));
-        db = std::move(std::get<std::unique_ptr<Database>>(opened));
+        ASSERT_TRUE(opened.ok());
+        db = std::move(opened).value();
         memory = std::make_unique<Idempotency>(*db, 60'000);
     }
     std::unique_ptr<Database> db;

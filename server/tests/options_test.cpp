@@ -10,7 +10,7 @@ QStringList argv(const QStringList& args) {
 }
 
 TEST(Options, DefaultsAndGivenValues) {
-    const auto defaults = std::get<Options>(parseOptions(argv({})));
+    const auto defaults = std::get<Options>(*parseOptions(argv({})));
     EXPECT_EQ(defaults.host, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(defaults.port, 55800);
     EXPECT_EQ(defaults.accessTtlSeconds, 900);
@@ -19,8 +19,8 @@ TEST(Options, DefaultsAndGivenValues) {
     EXPECT_FALSE(defaults.failFirstAnswerStore);
 
     const auto given = std::get<Options>(
-        parseOptions(argv({"--host", "::1", "--port", "0", "--data", "d", "--seed", "18446744073709551615",
-                           "--scale", "10", "--access-ttl", "2", "--ping-interval", "1", "--web", "w"})));
+        *parseOptions(argv({"--host", "::1", "--port", "0", "--data", "d", "--seed", "18446744073709551615",
+                            "--scale", "10", "--access-ttl", "2", "--ping-interval", "1", "--web", "w"})));
     EXPECT_EQ(given.host, QHostAddress(QStringLiteral("::1")));
     EXPECT_EQ(given.port, 0);
     EXPECT_EQ(given.seed, 18446744073709551615ULL);
@@ -28,7 +28,7 @@ TEST(Options, DefaultsAndGivenValues) {
     EXPECT_EQ(given.accessTtlSeconds, 2);
     EXPECT_EQ(given.pingIntervalSeconds, 1);
     EXPECT_EQ(given.webRoot, QStringLiteral("w"));
-    EXPECT_TRUE(std::get<Options>(parseOptions(argv({"--test-fail-answer-store"}))).failFirstAnswerStore);
+    EXPECT_TRUE(std::get<Options>(*parseOptions(argv({"--test-fail-answer-store"}))).failFirstAnswerStore);
 }
 
 TEST(Options, NonsenseIsRefusedNamingTheOption) {
@@ -46,11 +46,12 @@ TEST(Options, NonsenseIsRefusedNamingTheOption) {
     };
     for (const auto& [args, named] : cases) {
         const auto parsed = parseOptions(argv(args));
-        ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << named;
-        EXPECT_TRUE(std::get<QString>(parsed).contains(QString::fromLatin1(named)))
-            << std::get<QString>(parsed).toStdString();
+        ASSERT_FALSE(parsed.ok()) << named;
+        EXPECT_TRUE(parsed.error().contains(QString::fromLatin1(named))) << parsed.error().toStdString();
     }
-    EXPECT_TRUE(std::holds_alternative<HelpRequested>(parseOptions(argv({"--help"}))));
+    const auto help = parseOptions(argv({"--help"}));
+    ASSERT_TRUE(help.ok());
+    EXPECT_TRUE(std::holds_alternative<HelpRequested>(*help));
 }
 
 } // namespace

@@ -31,8 +31,8 @@ class FiguresTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto opened = Database::open(QStringLiteral(":memory:"));
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Database>>(opened));
-        db = std::move(std::get<std::unique_ptr<Database>>(opened));
+        ASSERT_TRUE(opened.ok());
+        db = std::move(opened).value();
         for (const char* sql : {
                  "INSERT INTO legal_entities (id, name) VALUES ('le', 'ООО ЧОО')",
                  "INSERT INTO customers (id, name, search_text, created_at) VALUES ('c', 'Заказчик', "

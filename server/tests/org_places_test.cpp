@@ -50,9 +50,8 @@ TEST(MapPoint, ReadsPairsAndTheLinksOfTheUsualMaps) {
     };
     for (const Case& c : cases) {
         const auto parsed = parseMapPoint(QString::fromLatin1(c.pasted));
-        ASSERT_TRUE(std::holds_alternative<GeoPoint>(parsed))
-            << c.pasted << ": " << std::get<QString>(parsed).toStdString();
-        EXPECT_EQ(std::get<GeoPoint>(parsed), c.point) << c.pasted;
+        ASSERT_TRUE(parsed.ok()) << c.pasted << ": " << parsed.error().toStdString();
+        EXPECT_EQ(*parsed, c.point) << c.pasted;
     }
 }
 
@@ -75,9 +74,9 @@ TEST(MapPoint, RefusesWithASentenceSayingWhatIsWrong) {
     };
     for (const Case& c : cases) {
         const auto parsed = parseMapPoint(c.pasted);
-        ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << c.pasted.toStdString();
-        EXPECT_TRUE(std::get<QString>(parsed).contains(c.mentions))
-            << c.pasted.toStdString() << " → " << std::get<QString>(parsed).toStdString();
+        ASSERT_FALSE(parsed.ok()) << c.pasted.toStdString();
+        EXPECT_TRUE(parsed.error().contains(c.mentions))
+            << c.pasted.toStdString() << " → " << parsed.error().toStdString();
     }
 }
 
@@ -90,15 +89,15 @@ TEST(Polygon, NeedsThreeCornersOfDecimalStringsAndEmptyMeansNone) {
                            corner(QStringLiteral("61.26"), QStringLiteral("73.39")),
                            corner(QStringLiteral("61.26"), QStringLiteral("73.4000004"))};
     const auto parsed = parsePolygon(three);
-    ASSERT_TRUE(std::holds_alternative<std::vector<GeoPoint>>(parsed));
+    ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(
-        polygonText(std::get<std::vector<GeoPoint>>(parsed)),
+        polygonText(*parsed),
         QStringLiteral(R"([{"lat":"61.250000","lon":"73.390000"},{"lat":"61.260000","lon":"73.390000"},)"
                        R"({"lat":"61.260000","lon":"73.400000"}])"));
     for (const QJsonValue& none : {QJsonValue(QJsonValue::Null), QJsonValue(QJsonArray())}) {
         const auto empty = parsePolygon(none);
-        ASSERT_TRUE(std::holds_alternative<std::vector<GeoPoint>>(empty));
-        EXPECT_TRUE(std::get<std::vector<GeoPoint>>(empty).empty());
+        ASSERT_TRUE(empty.ok());
+        EXPECT_TRUE(empty->empty());
     }
     const QJsonValue broken[] = {
         QJsonArray{three.at(0), three.at(1)},
@@ -107,7 +106,7 @@ TEST(Polygon, NeedsThreeCornersOfDecimalStringsAndEmptyMeansNone) {
         QJsonValue(QStringLiteral("61.25,73.39")),
     };
     for (const QJsonValue& value : broken) {
-        EXPECT_TRUE(std::holds_alternative<QString>(parsePolygon(value)));
+        EXPECT_FALSE(parsePolygon(value).ok());
     }
 }
 

@@ -17,7 +17,7 @@ class NotifiedChannel : public ::testing::Test {
   protected:
     void SetUp() override {
         auto opened = Database::open(QStringLiteral(":memory:"));
-        auto db = std::move(std::get<std::unique_ptr<Database>>(opened));
+        auto db = std::move(opened).value();
         for (const char* id : {"u1", "u2"}) {
             db->run(QStringLiteral(
                         "INSERT INTO users (id, login, display_name, created_at) VALUES (:id, :id, :id, 0)"),
@@ -77,7 +77,7 @@ TEST_F(NotifiedChannel, HearsItsOwnNotificationsWithARisingHighWater) {
 // The server never waits forever for a socket that does not say who it is.
 TEST(SilentChannel, IsClosedWhenNoAuthorisationComesInTime) {
     auto opened = Database::open(QStringLiteral(":memory:"));
-    auto db = std::move(std::get<std::unique_ptr<Database>>(opened));
+    auto db = std::move(opened).value();
     Sessions sessions(*db, 900);
     Idempotency idempotency(*db);
     Notifier notifier(*db);

@@ -28,7 +28,7 @@ const QStringList kOrganisationTables = {QStringLiteral("legal_entities"),
 
 std::unique_ptr<Database> generated(std::uint64_t seed, int scale) {
     auto opened = Database::open(QStringLiteral(":memory:"));
-    auto db = std::move(std::get<std::unique_ptr<Database>>(opened));
+    auto db = std::move(opened).value();
     SeedOptions options{seed, scale, QDate(2026, 7, 21), 1'784'600'000'000};
     World world;
     Transaction tx(*db);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(RecordVersion, StepsOnlyFromTheVersionTheChangeWasMadeAgainst) {
     auto opened = Database::open(QStringLiteral(":memory:"));
-    auto& db = *std::get<std::unique_ptr<Database>>(opened);
+    auto& db = **opened;
     db.run(QStringLiteral("INSERT INTO employment_types (id, code, title) VALUES ('t1', 'staff', 'Штат')"));
 
     const auto advanced = advanceVersion(db, Versioned::EmploymentTypes, QStringLiteral("t1"), 1);

@@ -162,10 +162,10 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
     std::optional<GeoPoint> point;
     if (mapPoint.value) {
         const auto parsed = parseMapPoint(*mapPoint.value);
-        if (const auto* error = std::get_if<QString>(&parsed)) {
-            body.fail(QStringLiteral("map_point"), *error);
+        if (!parsed) {
+            body.fail(QStringLiteral("map_point"), parsed.error());
         } else {
-            point = std::get<GeoPoint>(parsed);
+            point = *parsed;
         }
     }
     if (mapPoint.present) {
@@ -176,10 +176,10 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
     std::vector<GeoPoint> polygon;
     if (polygonSent) {
         auto parsed = parsePolygon(raw.value(QStringLiteral("geofence_polygon")));
-        if (const auto* error = std::get_if<QString>(&parsed)) {
-            body.fail(QStringLiteral("geofence_polygon"), *error);
+        if (!parsed) {
+            body.fail(QStringLiteral("geofence_polygon"), parsed.error());
         } else {
-            polygon = std::move(std::get<std::vector<GeoPoint>>(parsed));
+            polygon = std::move(parsed).value();
         }
     }
     const bool pointRemoved = mapPoint.isNull();

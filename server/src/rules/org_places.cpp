@@ -11,6 +11,9 @@
 
 namespace demo {
 
+using tarvel::fail;
+using tarvel::Result;
+
 namespace {
 
 constexpr std::int64_t kMicro = 1'000'000;
@@ -27,15 +30,16 @@ const QString kRangeMessage = QStringLiteral(
     "Широта — от −90 до 90, долгота — от −180 до 180. Первым пишется широта: «61.254012, 73.396215»");
 
 // Two numbers in the order the caller names, checked for range.
-std::variant<GeoPoint, QString> pointOf(const QString& latText, const QString& lonText) {
+Result<GeoPoint> pointOf(const QString& latText, const QString& lonText) {
     const auto lat = parseDegrees(latText.trimmed());
     const auto lon = parseDegrees(lonText.trimmed());
     if (!lat || !lon) {
-        return QStringLiteral("Не разобрали координаты: нужны два числа, например «61.254012, 73.396215»");
+        return fail(
+            QStringLiteral("Не разобрали координаты: нужны два числа, например «61.254012, 73.396215»"));
     }
     const GeoPoint point{*lat, *lon};
     if (!inRange(point)) {
-        return kRangeMessage;
+        return fail(kRangeMessage);
     }
     return point;
 }
@@ -65,7 +69,7 @@ QString queryValue(const QUrlQuery& query, const QString& key) {
 const QString kNoPointInLink = QStringLiteral(
     "В ссылке нет координат точки. Откройте точку на карте, скопируйте ссылку на неё или пару чисел");
 
-std::variant<GeoPoint, QString> fromYandex(const QUrl& url) {
+Result<GeoPoint> fromYandex(const QUrl& url) {
     const QUrlQuery query(url);
     // pt is the marked point; whatshere is "what is here" at a clicked spot; ll is only the map's centre,
     // taken last. All three are longitude first.
@@ -76,10 +80,10 @@ std::variant<GeoPoint, QString> fromYandex(const QUrl& url) {
             return pointOf(pair->second, pair->first);
         }
     }
-    return kNoPointInLink;
+    return fail(kNoPointInLink);
 }
 
-std::variant<GeoPoint, QString> fromTwoGis(const QUrl& url) {
+Result<GeoPoint> fromTwoGis(const QUrl& url) {
     const QUrlQuery query(url);
     // m=lon,lat/zoom; or a path segment "lon,lat" as in /geo/70000001/73.396215,61.254012.
     if (const auto pair = pairIn(queryValue(query, QStringLiteral("m")))) {
@@ -94,10 +98,10 @@ std::variant<GeoPoint, QString> fromTwoGis(const QUrl& url) {
             return pointOf(pair->second, pair->first);
         }
     }
-    return kNoPointInLink;
+    return fail(kNoPointInLink);
 }
 
-std::variant<GeoPoint, QString> fromGoogle(const QUrl& url) {
+Result<GeoPoint> fromGoogle(const QUrl& url) {
     const QString full = url.toString(QUrl::FullyDecoded);
     // A place's own coordinates (!3d…!4d…) are more exact than the view's centre (@lat,lon,zoom).
     static const QRegularExpression place(
@@ -117,10 +121,10 @@ std::variant<GeoPoint, QString> fromGoogle(const QUrl& url) {
     if (const QRegularExpressionMatch match = view.match(full); match.hasMatch()) {
         return pointOf(match.captured(1), match.captured(2));
     }
-    return kNoPointInLink;
+    return fail(kNoPointInLink);
 }
 
-std::variant<GeoPoint, QString> fromOpenStreetMap(const QUrl& url) {
+Result<GeoPoint> fromOpenStreetMap(const QUrl& url) {
     const QUrlQuery query(url);
     const QString lat = queryValue(query, QStringLiteral("mlat"));
     const QString lon = queryValue(query, QStringLiteral("mlon"));
@@ -133,7 +137,7 @@ std::variant<GeoPoint, QString> fromOpenStreetMap(const QUrl& url) {
         match.hasMatch()) {
         return pointOf(match.captured(1), match.captured(2));
     }
-    return kNoPointInLink;
+    return fail(kNoPointInLink);
 }
 
 bool hostIs(const QString& host, const QString& name) {
@@ -163,10 +167,10 @@ std::optional<std::int64_t> parseDegrees(const QString& text) {
     return match.captured(1).isEmpty() ? micro : -micro;
 }
 
-std::variant<GeoPoint, QString> parseMapPoint(const QString& input) {
+Result<GeoPoint> parseMapPoint(const QString& input) {
     const QString text = input.trimmed();
     if (text.isEmpty()) {
-        return QStringLiteral("Пусто: вставьте пару чисел или ссылку с карты");
+        return fail(QStringLiteral("Пусто: вставьте пару чисел или ссылку с карты"));
     }
     // A pair: numbers with a point or a comma, separated by a comma, a semicolon or spaces.
     static const QRegularExpression pair(QStringLiteral("^(%1)\\s*[,;\\s]\\s*(%1)$").arg(kNumber));
@@ -174,16 +178,16 @@ std::variant<GeoPoint, QString> parseMapPoint(const QString& input) {
         const QString first = match.captured(1);
         const QString second = match.captured(2);
         const auto result = pointOf(first, second);
-        if (std::holds_alternative<QString>(result)) {
+        if (!result.ok()) {
             const auto lat = parseDegrees(first);
             const auto lon = parseDegrees(second);
             // Longitude first is what a link of Yandex or 2GIS holds; a person copying numbers out of one
             // gets them swapped. Say so rather than guess: a swapped pair often lands somewhere plausible.
             if (lat && lon && (*lat > 90 * kMicro || *lat < -90 * kMicro) && *lon <= 90 * kMicro &&
                 *lon >= -90 * kMicro) {
-                return QStringLiteral(
-                    "Первое число — широта, а она не больше 90. Похоже, числа переставлены: "
-                    "сначала широта, потом долгота");
+                return fail(
+                    QStringLiteral("Первое число — широта, а она не больше 90. Похоже, числа переставлены: "
+                                   "сначала широта, потом долгота"));
             }
         }
         return result;
@@ -191,18 +195,21 @@ std::variant<GeoPoint, QString> parseMapPoint(const QString& input) {
     static const QRegularExpression looksLikeLink(
         QStringLiteral("^(https?://)?[^\\s/]*[A-Za-z][^\\s/]*\\.[^\\s/]+(/|\\?|#|$)"));
     if (!looksLikeLink.match(text).hasMatch() || text.contains(QLatin1Char(' '))) {
-        return QStringLiteral("Не разобрали: нужна пара чисел «61.254012, 73.396215» либо ссылка с карты");
+        return fail(
+            QStringLiteral("Не разобрали: нужна пара чисел «61.254012, 73.396215» либо ссылка с карты"));
     }
     const QUrl url(text.contains(QStringLiteral("://")) ? text : QStringLiteral("https://") + text,
                    QUrl::TolerantMode);
     const QString host = url.host().toLower();
     if (!url.isValid() || host.isEmpty()) {
-        return QStringLiteral("Ссылка не читается. Скопируйте её с карты заново или вставьте пару чисел");
+        return fail(
+            QStringLiteral("Ссылка не читается. Скопируйте её с карты заново или вставьте пару чисел"));
     }
     if (hostIs(host, QStringLiteral("goo.gl")) || hostIs(host, QStringLiteral("go.2gis.com")) ||
         url.path().startsWith(QStringLiteral("/maps/-/"))) {
-        return QStringLiteral("Это короткая ссылка: координат в ней нет. Откройте её в браузере и скопируйте "
-                              "полную ссылку из адресной строки — или пару чисел");
+        return fail(
+            QStringLiteral("Это короткая ссылка: координат в ней нет. Откройте её в браузере и скопируйте "
+                           "полную ссылку из адресной строки — или пару чисел"));
     }
     if (hostHas(host, QStringLiteral("yandex")) || hostIs(host, QStringLiteral("ya.ru"))) {
         return fromYandex(url);
@@ -216,28 +223,28 @@ std::variant<GeoPoint, QString> parseMapPoint(const QString& input) {
     if (hostHas(host, QStringLiteral("openstreetmap")) || hostIs(host, QStringLiteral("osm.org"))) {
         return fromOpenStreetMap(url);
     }
-    return QStringLiteral("Ссылки этой карты не разбираем. Подойдут «Яндекс Карты», 2ГИС, Google и "
-                          "OpenStreetMap — или просто пара чисел");
+    return fail(QStringLiteral("Ссылки этой карты не разбираем. Подойдут «Яндекс Карты», 2ГИС, Google и "
+                               "OpenStreetMap — или просто пара чисел"));
 }
 
-std::variant<std::vector<GeoPoint>, QString> parsePolygon(const QJsonValue& value) {
+Result<std::vector<GeoPoint>> parsePolygon(const QJsonValue& value) {
     std::vector<GeoPoint> points;
     if (value.isNull() || value.isUndefined()) {
         return points;
     }
     if (!value.isArray()) {
-        return QStringLiteral("Территория передаётся списком точек");
+        return fail(QStringLiteral("Территория передаётся списком точек"));
     }
     const QJsonArray list = value.toArray();
     if (list.isEmpty()) {
         return points;
     }
     if (list.size() < 3) {
-        return QStringLiteral("У территории должно быть не меньше трёх углов");
+        return fail(QStringLiteral("У территории должно быть не меньше трёх углов"));
     }
     if (list.size() > kMaxPolygonPoints) {
-        return QStringLiteral("У территории больше %1 углов — столько на карте не обводят")
-            .arg(kMaxPolygonPoints);
+        return fail(QStringLiteral("У территории больше %1 углов — столько на карте не обводят")
+                        .arg(kMaxPolygonPoints));
     }
     for (const QJsonValue& item : list) {
         const QJsonObject corner = item.toObject();
@@ -249,11 +256,12 @@ std::variant<std::vector<GeoPoint>, QString> parsePolygon(const QJsonValue& valu
         const auto lonMicro =
             lon.isString() && isDecimalString(lon.toString()) ? parseDegrees(lon.toString()) : std::nullopt;
         if (!item.isObject() || !latMicro || !lonMicro) {
-            return QStringLiteral("Угол территории — пара десятичных строк lat и lon, например «61.254012»");
+            return fail(
+                QStringLiteral("Угол территории — пара десятичных строк lat и lon, например «61.254012»"));
         }
         const GeoPoint point{*latMicro, *lonMicro};
         if (!inRange(point)) {
-            return kRangeMessage;
+            return fail(kRangeMessage);
         }
         points.push_back(point);
     }

@@ -3,12 +3,13 @@
 // or a link copied from a web map), the drawn shape of its territory, and the machine code of a new type
 // made from its title. One parsing rule for every client, so the desk and the phone never disagree about
 // where a site is.
+#include "result.h"
+
 #include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <variant>
 #include <vector>
 
 namespace demo {
@@ -26,11 +27,11 @@ std::optional<std::int64_t> parseDegrees(const QString& text);
 
 // "61.254012, 73.396215" (latitude first, as every map shows a pair) or a link of Yandex Maps, 2GIS, Google
 // Maps or OpenStreetMap that carries the point. The error is a Russian sentence for the form's field.
-std::variant<GeoPoint, QString> parseMapPoint(const QString& text);
+tarvel::Result<GeoPoint> parseMapPoint(const QString& text);
 
 // The shape of a territory as the wire carries it: null or an empty list (no shape), or a list of at least
 // three {lat, lon} decimal strings. Points are normalised to six decimals.
-std::variant<std::vector<GeoPoint>, QString> parsePolygon(const QJsonValue& value);
+tarvel::Result<std::vector<GeoPoint>> parsePolygon(const QJsonValue& value);
 // The stored form of a shape (compact JSON of six-decimal strings).
 QString polygonText(const std::vector<GeoPoint>& points);
 

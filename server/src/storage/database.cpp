@@ -34,7 +34,7 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(connection_);
 }
 
-std::variant<std::unique_ptr<Database>, QString> Database::open(const QString& path) {
+tarvel::Result<std::unique_ptr<Database>> Database::open(const QString& path) {
     const QString connection = QStringLiteral("tarvel-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -43,7 +43,7 @@ std::variant<std::unique_ptr<Database>, QString> Database::open(const QString& p
             const QString why = describe(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(connection);
-            return QStringLiteral("не открывается база %1: %2").arg(path, why);
+            return tarvel::fail(QStringLiteral("не открывается база %1: %2").arg(path, why));
         }
     }
     std::unique_ptr<Database> self(new Database(connection, path));
@@ -62,15 +62,16 @@ std::variant<std::unique_ptr<Database>, QString> Database::open(const QString& p
         const int tables = self->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt();
         const bool empty = applicationId == 0 && version == 0 && tables == 0;
         if (!empty && applicationId != kApplicationId) {
-            return QStringLiteral("%1 — не база демо-сервера Тарвела: укажите другой каталог --data")
-                .arg(path);
+            return tarvel::fail(
+                QStringLiteral("%1 — не база демо-сервера Тарвела: укажите другой каталог --data").arg(path));
         }
         if (version > latestSchemaVersion()) {
-            return QStringLiteral("база %1 другой версии схемы (%2), этот сервер знает версии до %3: "
-                                  "обновите сервер или укажите другой каталог --data")
-                .arg(path)
-                .arg(version)
-                .arg(latestSchemaVersion());
+            return tarvel::fail(
+                QStringLiteral("база %1 другой версии схемы (%2), этот сервер знает версии до %3: "
+                               "обновите сервер или укажите другой каталог --data")
+                    .arg(path)
+                    .arg(version)
+                    .arg(latestSchemaVersion()));
         }
         for (const Migration& migration : migrations()) {
             if (migration.version <= version) {
@@ -86,7 +87,8 @@ std::variant<std::unique_ptr<Database>, QString> Database::open(const QString& p
             tx.commit();
         }
     } catch (const DatabaseError& error) {
-        return QStringLiteral("база %1 не готова: %2").arg(path, QString::fromUtf8(error.what()));
+        return tarvel::fail(
+            QStringLiteral("база %1 не готова: %2").arg(path, QString::fromUtf8(error.what())));
     }
     return self;
 }

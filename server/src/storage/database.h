@@ -3,6 +3,8 @@
 // Failures of the store are exceptions inside the server (a request that hits one is answered with the
 // internal-error envelope and its transaction rolled back); opening returns an error value instead, because
 // that one is for the person starting the server.
+#include "result.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace demo {
@@ -30,7 +31,7 @@ class Database {
     static int latestSchemaVersion();
 
     // Opens (creating when missing) and brings the schema up to date. ":memory:" works for tests.
-    static std::variant<std::unique_ptr<Database>, QString> open(const QString& path);
+    static tarvel::Result<std::unique_ptr<Database>> open(const QString& path);
 
     ~Database();
     Database(const Database&) = delete;
