@@ -8,7 +8,8 @@ import { createElement } from 'react';
 
 import { panelDef, registerPanel } from '@/layout/panels/panel-registry';
 import { PanelPlaceholder } from '@/layout/panels/panel-placeholder';
-import type { PEOPLE_PANELS } from '@/shared/people/route';
+
+import type { PEOPLE_PANELS } from './model/route';
 
 const TITLES: Readonly<Record<(typeof PEOPLE_PANELS)[keyof typeof PEOPLE_PANELS], string>> = {
   'new-employee': 'Новый сотрудник',

@@ -8,24 +8,24 @@ import { usePanels } from '@/layout/panels/use-panels';
 import { DetailPane, SectionScreen } from '@/layout/panes/detail-pane';
 import { useSession } from '@/shared/auth/use-session';
 import { employeesQuery, employmentViewsQuery } from '@/shared/people/queries';
-import {
-  isNarrowed,
-  NEW_EMPLOYEE_PANEL_ID,
-  parseViewSlug,
-  PEOPLE_PANELS,
-  queryFromRoute,
-} from '@/shared/people/route';
-import { listIsComplete, registryComposition, rowsOfView } from '@/shared/people/rules';
 import type { PeopleView } from '@/shared/people/types';
 import { can } from '@/shared/rbac/permissions';
 import { useSearchState } from '@/shared/routing/use-search-state';
 import { EmptyState } from '@/shared/ui/empty-state';
 
 import { EmployeeCard, type CardRights } from './card/employee-card';
+import {
+  ALL_VIEW_HREF,
+  isNarrowed,
+  NEW_EMPLOYEE_PANEL_ID,
+  parseViewSlug,
+  PEOPLE_PANELS,
+  queryFromRoute,
+} from './model/route';
+import { listIsComplete, registryComposition, rowsOfView } from './model/rules';
 import { registerPeoplePanels } from './panels';
 import { NobodySelected, СоставРеестра } from './registry/registry-composition';
 import { RegistryList } from './registry/registry-list';
-import { ALL_VIEW_HREF } from './routes';
 
 import './people.css';
 

@@ -3,8 +3,6 @@ import { MapPinOff } from 'lucide-react';
 
 import { usePanels } from '@/layout/panels/use-panels';
 import { assignmentsQuery } from '@/shared/people/queries';
-import { PEOPLE_PANELS } from '@/shared/people/route';
-import { ASSIGNMENT_FORMS, assignmentBadge, assignmentTitle, isAssignmentLive } from '@/shared/people/rules';
 import { countLabel } from '@/shared/text/plural';
 import { localIsoDate } from '@/shared/time/local-date';
 import { EmptyState } from '@/shared/ui/empty-state';
@@ -12,6 +10,8 @@ import { ScreenState } from '@/shared/ui/screen-state';
 
 import { FieldRow } from '../components/field-row';
 import { Badge } from '../components/status-badge';
+import { PEOPLE_PANELS } from '../model/route';
+import { ASSIGNMENT_FORMS, assignmentBadge, assignmentTitle, isAssignmentLive } from '../model/rules';
 import { assignmentRows } from './tab-rows';
 import { TabSkeleton } from './tab-skeleton';
 

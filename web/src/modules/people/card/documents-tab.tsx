@@ -4,8 +4,6 @@ import { FileText } from 'lucide-react';
 import { usePanels } from '@/layout/panels/use-panels';
 import { docTypeTitle } from '@/shared/people/dictionaries';
 import { documentsQuery } from '@/shared/people/queries';
-import { PEOPLE_PANELS } from '@/shared/people/route';
-import { DOCUMENT_FORMS, isDocumentExpired } from '@/shared/people/rules';
 import { countLabel } from '@/shared/text/plural';
 import { localIsoDate } from '@/shared/time/local-date';
 import { EmptyState } from '@/shared/ui/empty-state';
@@ -13,6 +11,8 @@ import { ScreenState } from '@/shared/ui/screen-state';
 
 import { FieldRow } from '../components/field-row';
 import { Badge } from '../components/status-badge';
+import { PEOPLE_PANELS } from '../model/route';
+import { DOCUMENT_FORMS, isDocumentExpired } from '../model/rules';
 import { documentRows } from './tab-rows';
 import { TabSkeleton } from './tab-skeleton';
 

@@ -1,10 +1,10 @@
 import { TriangleAlert } from 'lucide-react';
 import { Link } from 'react-router';
 
-import { duplicateMatchText, duplicateNoticeHeading } from '@/shared/people/rules';
 import type { DuplicateReport } from '@/shared/people/types';
 
-import { duplicateHitHref } from '../routes';
+import { duplicateHitHref } from '../model/route';
+import { duplicateMatchText, duplicateNoticeHeading } from '../model/rules';
 
 import '../people.css';
 

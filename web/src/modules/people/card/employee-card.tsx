@@ -7,13 +7,12 @@ import { usePanels } from '@/layout/panels/use-panels';
 import { CardTab, CardTabsList } from '@/layout/panes/card-tabs';
 import { DetailPane } from '@/layout/panes/detail-pane';
 import { employeeQuery } from '@/shared/people/queries';
-import { cardTab, PEOPLE_PANELS, type CardTab as CardTabName } from '@/shared/people/route';
 import type { PeopleView } from '@/shared/people/types';
 import type { SearchState } from '@/shared/routing/search';
 import { ScreenState } from '@/shared/ui/screen-state';
 
 import { StatusBadge } from '../components/status-badge';
-import { tabHref } from '../routes';
+import { cardTab, PEOPLE_PANELS, tabHref, type CardTab as CardTabName } from '../model/route';
 import { AssignmentsTab } from './assignments-tab';
 import { DocumentsTab } from './documents-tab';
 import { FireDialog } from './fire-dialog';

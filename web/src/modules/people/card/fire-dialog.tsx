@@ -6,11 +6,12 @@ import { DateField } from '@/shared/forms/date-field';
 import { placeFieldErrors } from '@/shared/forms/field-errors';
 import { TextArea } from '@/shared/forms/text-field';
 import { fireEmployee } from '@/shared/people/commands';
-import { fireReasonProblem } from '@/shared/people/rules';
 import type { EmployeeOut } from '@/shared/people/types';
 import { localIsoDate } from '@/shared/time/local-date';
 import { IrreversibleDialog } from '@/shared/ui/confirm/irreversible-dialog';
 import { ModalDialog, ModalDialogDismiss } from '@/shared/ui/modal-dialog';
+
+import { fireReasonProblem } from '../model/rules';
 
 import '../people.css';
 

@@ -3,16 +3,11 @@ import { History } from 'lucide-react';
 
 import { statusTitle } from '@/shared/people/dictionaries';
 import { statusHistoryQuery } from '@/shared/people/queries';
-import {
-  historyBasis,
-  historyTransition,
-  historyWhenAndWho,
-  STATUS_CHANGE_FORMS,
-} from '@/shared/people/rules';
 import { countLabel } from '@/shared/text/plural';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
+import { historyBasis, historyTransition, historyWhenAndWho, STATUS_CHANGE_FORMS } from '../model/rules';
 import { TabSkeleton } from './tab-skeleton';
 
 import '../people.css';

@@ -5,10 +5,11 @@
 // missing, no row says nothing about it.
 
 import { guardCategoryTitle, statusTitle } from '@/shared/people/dictionaries';
-import { firedNote, hasField } from '@/shared/people/rules';
 import type { EmployeeOut } from '@/shared/people/types';
 import { formatPhone } from '@/shared/text/phone';
 import { formatDateOnly } from '@/shared/time/format';
+
+import { firedNote, hasField } from '../model/rules';
 
 /** The wording of an empty value when a row has none of its own. */
 export const NOT_FILLED = 'не заполнено';

@@ -1,9 +1,9 @@
-import { DUPLICATE_CARD_NOTE } from '@/shared/people/rules';
 import { useDuplicateWarning } from '@/shared/people/queries';
 import type { EmployeeOut, PeopleView } from '@/shared/people/types';
 
 import { FieldGroup } from '../components/field-row';
-import { siteFilterHref } from '../routes';
+import { siteFilterHref } from '../model/route';
+import { DUPLICATE_CARD_NOTE } from '../model/rules';
 import { DuplicateNotice } from './duplicate-notice';
 import { employmentRows, moneyRows, whoRows } from './overview-rows';
 

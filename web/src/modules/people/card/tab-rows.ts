@@ -4,10 +4,10 @@
 
 import { formatRateRubles } from '@/shared/money/format';
 import { guardCategoryTitle, rateModeTitle } from '@/shared/people/dictionaries';
-import { assignmentPeriod, hasField, tariffSource } from '@/shared/people/rules';
 import type { AssignmentOut, DocumentOut } from '@/shared/people/types';
 import { formatDateOnly } from '@/shared/time/format';
 
+import { assignmentPeriod, hasField, tariffSource } from '../model/rules';
 import { NOT_FILLED, type FieldRowModel } from './overview-rows';
 
 function present(text: string | null | undefined): text is string {

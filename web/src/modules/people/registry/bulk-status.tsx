@@ -8,9 +8,10 @@ import { NO_VALUE, SelectField, type SelectOption } from '@/shared/forms/select-
 import { TextField } from '@/shared/forms/text-field';
 import { bulkStatus } from '@/shared/people/commands';
 import { EMPLOYEE_STATUSES, PERSON_FORMS, statusTitle } from '@/shared/people/dictionaries';
-import { resultWords } from '@/shared/people/rules';
 import type { BulkResult, BulkStatusIn } from '@/shared/people/types';
 import { countLabel } from '@/shared/text/plural';
+
+import { resultWords } from '../model/rules';
 
 import '../people.css';
 

@@ -1,13 +1,12 @@
 import { UserRound } from 'lucide-react';
 import { Link } from 'react-router';
 
-import { compositionHeading, compositionSubtitle, type Composition } from '@/shared/people/rules';
-import { PEOPLE_FILTERS } from '@/shared/people/route';
 import type { PeopleView } from '@/shared/people/types';
 import type { SearchState } from '@/shared/routing/search';
 import { EmptyState } from '@/shared/ui/empty-state';
 
-import { peopleHref, withPeopleFilter } from '../routes';
+import { PEOPLE_FILTERS, peopleHref, withPeopleFilter } from '../model/route';
+import { compositionHeading, compositionSubtitle, type Composition } from '../model/rules';
 
 import '../people.css';
 

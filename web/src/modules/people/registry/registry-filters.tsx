@@ -11,14 +11,19 @@ import {
   guardCategoryTitle,
   statusTitle,
 } from '@/shared/people/dictionaries';
-import { exportSelection, PEOPLE_FILTERS } from '@/shared/people/route';
-import { regionsOfSites } from '@/shared/people/rules';
 import type { EmployeesQuery } from '@/shared/people/types';
 import { ExportButton } from '@/shared/reports/export-button';
 import type { SearchState } from '@/shared/routing/search';
 import { compareRussian } from '@/shared/text/collate';
 
-import { debtOnly, filterControlValue, type PeopleFilterKey } from '../routes';
+import {
+  debtOnly,
+  exportSelection,
+  filterControlValue,
+  PEOPLE_FILTERS,
+  type PeopleFilterKey,
+} from '../model/route';
+import { regionsOfSites } from '../model/rules';
 
 import '../people.css';
 

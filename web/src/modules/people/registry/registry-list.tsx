@@ -8,15 +8,6 @@ import { ListRow } from '@/layout/panes/list-row';
 import { ListSkeleton } from '@/layout/panes/list-skeleton';
 import type { ListResponse } from '@/shared/api/wire';
 import { PERSON_FORMS } from '@/shared/people/dictionaries';
-import {
-  appliedFilterNames,
-  isNarrowed,
-  NEW_EMPLOYEE_PANEL_ID,
-  PEOPLE_PANELS,
-  STAFFING_FROM_REGISTRY_ID,
-  viewSlug,
-} from '@/shared/people/route';
-import { captionCount, partialListHint, rowsOfView } from '@/shared/people/rules';
 import { handOverToStaffing } from '@/shared/people/staffing-handover';
 import type { EmployeeOut, EmployeesQuery, EmploymentView, PeopleView } from '@/shared/people/types';
 import type { SearchState } from '@/shared/routing/search';
@@ -27,7 +18,18 @@ import { ScreenState } from '@/shared/ui/screen-state';
 
 import { RowCheckbox } from '../components/row-checkbox';
 import { StatusBadge } from '../components/status-badge';
-import { rowHref, withPeopleFilter, type PeopleFilterKey } from '../routes';
+import {
+  appliedFilterNames,
+  isNarrowed,
+  NEW_EMPLOYEE_PANEL_ID,
+  PEOPLE_PANELS,
+  rowHref,
+  STAFFING_FROM_REGISTRY_ID,
+  viewSlug,
+  withPeopleFilter,
+  type PeopleFilterKey,
+} from '../model/route';
+import { captionCount, partialListHint, rowsOfView } from '../model/rules';
 import { BatchResultNote, BulkStatusBar, useBulkStatusForm } from './bulk-status';
 import { RegistryFilters } from './registry-filters';
 import { useBatchOutcome, useRowSelection } from './row-selection';

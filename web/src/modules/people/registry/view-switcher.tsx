@@ -1,11 +1,10 @@
 import { CardTab, CardTabsList } from '@/layout/panes/card-tabs';
-import { sameView } from '@/shared/people/route';
-import { viewSwitcher } from '@/shared/people/rules';
 import type { EmploymentView, PeopleView } from '@/shared/people/types';
 import type { ListResponse } from '@/shared/api/wire';
 import type { SearchState } from '@/shared/routing/search';
 
-import { viewSwitchHref } from '../routes';
+import { sameView, viewSwitchHref } from '../model/route';
+import { viewSwitcher } from '../model/rules';
 
 import '../people.css';
 

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
 import type { ListResponse } from '@/shared/api/wire';
+import type { DecimalString, Kopecks } from '@/shared/api/wire';
+import type { EmployeeOut, EmployeeStatus, EmploymentView, PeopleView } from '@/shared/people/types';
 
 import {
   assignmentBadge,
@@ -25,8 +27,6 @@ import {
   tariffSource,
   viewSwitcher,
 } from './rules';
-import type { EmployeeOut, EmployeeStatus, EmploymentView, PeopleView } from './types';
-import type { DecimalString, Kopecks } from '@/shared/api/wire';
 
 const NBSP = '\u00A0';
 

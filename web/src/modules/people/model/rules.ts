@@ -6,12 +6,7 @@
 import type { ListResponse } from '@/shared/api/wire';
 import { formatHours } from '@/shared/hours/format';
 import { formatRubles } from '@/shared/money/format';
-import { compareRussian } from '@/shared/text/collate';
-import { countLabel, type PluralForms } from '@/shared/text/plural';
-import { formatDateDMY, formatDateOnly, formatTimeHM, parseMoment } from '@/shared/time/format';
-
-import { EMPLOYEE_STATUSES, PERSON_FORMS, statusTitle } from './dictionaries';
-import { sameView, viewSlug } from './route';
+import { EMPLOYEE_STATUSES, PERSON_FORMS, statusTitle } from '@/shared/people/dictionaries';
 import type {
   AssignmentOut,
   BulkResult,
@@ -22,7 +17,12 @@ import type {
   EmploymentView,
   PeopleView,
   StatusHistoryOut,
-} from './types';
+} from '@/shared/people/types';
+import { compareRussian } from '@/shared/text/collate';
+import { countLabel, type PluralForms } from '@/shared/text/plural';
+import { formatDateDMY, formatDateOnly, formatTimeHM, parseMoment } from '@/shared/time/format';
+
+import { sameView, viewSlug } from './route';
 
 export const DOCUMENT_FORMS: PluralForms = ['документ', 'документа', 'документов'];
 export const ASSIGNMENT_FORMS: PluralForms = ['назначение', 'назначения', 'назначений'];
