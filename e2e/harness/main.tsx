@@ -21,6 +21,7 @@ import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
 import { formatRubles } from '@/shared/money/format';
 import { применитьТему } from '@/shared/theme/theme';
+import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { Metric, MetricRow } from '@/shared/ui/metric';
 import { ModalDialog, ModalDialogDismiss } from '@/shared/ui/modal-dialog';
@@ -144,9 +145,9 @@ function SignInForm() {
         checked={remember}
         onChange={setRemember}
       />
-      <button type="submit" className="form-button form-button--primary" aria-busy={sending}>
+      <Button type="submit" variant="primary" aria-busy={sending}>
         Войти
-      </button>
+      </Button>
       {signedIn && <p role="status">Вход выполнен</p>}
     </form>
   );
@@ -174,11 +175,7 @@ function States() {
           illustration="деньги"
           title="Под этот отбор никого нет"
           description="Список пуст из-за отбора, а не потому, что денег ни на ком не висит."
-          action={
-            <button type="button" className="form-button form-button--small">
-              Снять отбор
-            </button>
-          }
+          action={<Button size="small">Снять отбор</Button>}
         />
       </section>
       <section aria-label="Ошибка загрузки" className="harness__panel">
@@ -201,15 +198,13 @@ function States() {
           {() => null}
         </ScreenState>
       </section>
-      <button
-        type="button"
-        className="form-button"
+      <Button
         onClick={() => {
           setDialogOpen(true);
         }}
       >
         Уволить
-      </button>
+      </Button>
       <ModalDialog
         open={dialogOpen}
         onOpenChange={setDialogOpen}
@@ -220,14 +215,12 @@ function States() {
         footer={
           <>
             <ModalDialogDismiss>
-              <button type="button" className="form-button">
-                Отмена
-              </button>
+              <Button>Отмена</Button>
             </ModalDialogDismiss>
-            <button type="button" className="form-button form-button--danger">
+            <Button variant="danger">
               <Banknote aria-hidden="true" />
               Уволить
-            </button>
+            </Button>
           </>
         }
       />

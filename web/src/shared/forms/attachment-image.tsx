@@ -5,6 +5,7 @@ import { ApiError } from '@/shared/api/api-error';
 import { requestFile } from '@/shared/api/client';
 import { normalizeServerAddress, serverAddress } from '@/shared/api/server-address';
 import type { ErrorEnvelope } from '@/shared/api/wire';
+import { Button } from '@/shared/ui/button';
 import { ErrorBlock } from '@/shared/ui/error-block';
 import { Skeleton } from '@/shared/ui/skeleton';
 
@@ -146,15 +147,14 @@ export function AttachmentImage({ url, alt, что, нетАдреса }: Attach
       <div className="attachment">
         <ErrorBlock envelope={view.envelope}>
           {view.retry && (
-            <button
-              type="button"
-              className="form-button form-button--small"
+            <Button
+              size="small"
               onClick={() => {
                 setAttempt((current) => current + 1);
               }}
             >
               Показать {что} ещё раз
-            </button>
+            </Button>
           )}
         </ErrorBlock>
       </div>

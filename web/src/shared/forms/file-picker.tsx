@@ -1,6 +1,8 @@
 import { FileText, ImagePlus } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 
+import { Button } from '@/shared/ui/button';
+
 import { FieldLabel, FieldMessage, controlAria, type FieldProps } from './field';
 import {
   DEFAULT_MAX_FILE_BYTES,
@@ -118,9 +120,8 @@ export function FilePicker({
             <span className="file-picker__name">
               {file.name} · {kilobytes(file.size)}
             </span>
-            <button
-              type="button"
-              className="form-button form-button--small"
+            <Button
+              size="small"
               onClick={() => {
                 refocusBox.current = true;
                 setRefusal(null);
@@ -129,7 +130,7 @@ export function FilePicker({
               aria-describedby={aria['aria-describedby']}
             >
               Убрать
-            </button>
+            </Button>
           </div>
         </div>
       )}

@@ -1,9 +1,9 @@
 import type { PersonCardOut } from '@/shared/accountable/types';
 import { formatKopecks } from '@/shared/money/format';
 import { Metric, MetricRow } from '@/shared/ui/metric';
+import { Note } from '@/shared/ui/note';
 
 import { balanceHeader } from '../model/card';
-import { Note } from './note';
 
 /**
  * Where the person's accountable money stands: the big balance, the three baskets, money in transit, and the

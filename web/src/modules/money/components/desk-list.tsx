@@ -11,6 +11,7 @@ import { useLegalEntities } from '@/shared/org/queries';
 import { exportReconciliation } from '@/shared/reports/api';
 import { ExportButton } from '@/shared/reports/export-button';
 import { useSearchState, useSearchText } from '@/shared/routing/use-search-state';
+import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
@@ -165,15 +166,14 @@ export function DeskList({ rowId }: { rowId: string | undefined }) {
               title={DESK_TEXTS.narrowedEmptyTitle}
               description={DESK_TEXTS.narrowedEmptyText}
               action={
-                <button
-                  type="button"
-                  className="form-button form-button--small"
+                <Button
+                  size="small"
                   onClick={() => {
                     update(clearDeskSelection);
                   }}
                 >
                   {DESK_TEXTS.clearSelection}
-                </button>
+                </Button>
               }
             />
           ) : (

@@ -3,6 +3,7 @@ import type { PersonCardOut } from '@/shared/accountable/types';
 import { formatKopecks } from '@/shared/money/format';
 import { exportReconciliation } from '@/shared/reports/api';
 import { ExportButton } from '@/shared/reports/export-button';
+import { Button } from '@/shared/ui/button';
 import { Metric, MetricRow } from '@/shared/ui/metric';
 
 import { reportAgeText, stateMetric, thresholdMetric } from '../model/card';
@@ -36,15 +37,14 @@ export function OverviewTab({ card }: { card: PersonCardOut }) {
           <h3 id="money-block-rules" className="money-block__title">
             Как система его ведёт
           </h3>
-          <button
-            type="button"
-            className="form-button form-button--small"
+          <Button
+            size="small"
             onClick={() => {
               openPanel({ view: MONEY_PANELS.personSettings, id: card.id });
             }}
           >
             Настроить
-          </button>
+          </Button>
         </div>
         <MetricRow columns={3}>
           <Metric label="Порог подсветки" value={threshold.value} note={threshold.note} />

@@ -8,6 +8,8 @@ import { personQuery } from '@/shared/accountable/queries';
 import { useSession } from '@/shared/auth/use-session';
 import { can } from '@/shared/rbac/permissions';
 import { useSearchState } from '@/shared/routing/use-search-state';
+import { Button } from '@/shared/ui/button';
+import { NoteSlot } from '@/shared/ui/note';
 import { ScreenState } from '@/shared/ui/screen-state';
 import { Skeleton } from '@/shared/ui/skeleton';
 
@@ -15,7 +17,7 @@ import { CARD_ACTIONS } from '../model/card';
 import { CARD_TAB_TITLES, CARD_TABS, cardTab, cardTabAddress } from '../model/route';
 import { BalanceHeader } from './balance-header';
 import { MoneyList } from './money-list';
-import { NoteSlot } from './note';
+
 import { OverviewTab } from './overview-tab';
 
 export const CARD_ERROR_SUBJECT = 'карточку подотчётного лица';
@@ -44,10 +46,10 @@ export function PersonCard({ personId }: { personId: string }) {
   const [refusal, setRefusal] = useState<{ personId: string; text: string } | null>(null);
 
   const actions = CARD_ACTIONS.map((action, index) => (
-    <button
+    <Button
       key={action.action}
-      type="button"
-      className={`form-button form-button--small${index === 0 ? ' form-button--primary' : ''}`}
+      variant={index === 0 ? 'primary' : 'secondary'}
+      size="small"
       onClick={() => {
         if (can(permissions, action.permission)) {
           setRefusal(null);
@@ -58,7 +60,7 @@ export function PersonCard({ personId }: { personId: string }) {
       }}
     >
       {action.label}
-    </button>
+    </Button>
   ));
 
   const tabs = (

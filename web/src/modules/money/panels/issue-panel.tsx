@@ -12,8 +12,8 @@ import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
 import { useLegalEntities } from '@/shared/org/queries';
 import { can } from '@/shared/rbac/permissions';
+import { NoteSlot } from '@/shared/ui/note';
 
-import { NoteSlot } from '../components/note';
 import { entityOptions } from '../entity-options';
 import {
   AMOUNT_SUBJECTS,

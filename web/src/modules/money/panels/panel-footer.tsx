@@ -1,6 +1,7 @@
 import type { Command } from '@/shared/commands/use-command';
 import { CommandLine } from '@/shared/commands/command-line';
 import { FormError } from '@/shared/forms/form-error';
+import { Button } from '@/shared/ui/button';
 
 interface PanelFooterProps<Input, Answer> {
   command: Command<Input, Answer>;
@@ -26,12 +27,10 @@ export function PanelFooter<Input, Answer>({
       <CommandLine command={command} />
       <FormError failure={command.failure} />
       <div className="money-panel__buttons">
-        <button type="submit" className="form-button form-button--primary" aria-busy={command.pending}>
+        <Button type="submit" variant="primary" aria-busy={command.pending}>
           {command.pending ? 'Проводим…' : submitLabel}
-        </button>
-        <button type="button" className="form-button" onClick={onClose}>
-          {done ? 'Готово' : 'Отмена'}
-        </button>
+        </Button>
+        <Button onClick={onClose}>{done ? 'Готово' : 'Отмена'}</Button>
       </div>
     </>
   );

@@ -263,7 +263,7 @@ describe('after a success every operation panel stays open for the next entry', 
     await user.click(screen.getByRole('button', { name: the.submit }));
     pending[0]?.resolve(the.answer);
     const note = await screen.findByText(the.note);
-    expect(note.closest('.money-note')?.className).toContain(`money-note--${the.tone}`);
+    expect(note.closest('.note')?.className).toContain(`note--${the.tone}`);
     expect(fake.posts(the.path)[0]?.body).toEqual(the.body);
     expect(amountField()).toHaveProperty('value', '');
     expect(screen.getByRole('button', { name: 'Готово' })).toBeDefined();

@@ -10,8 +10,8 @@ import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
 import { SelectField } from '@/shared/forms/select-field';
 import { can } from '@/shared/rbac/permissions';
+import { Note, NoteSlot } from '@/shared/ui/note';
 
-import { Note, NoteSlot } from '../components/note';
 import {
   AMOUNT_SUBJECTS,
   PANEL_REFUSALS,

@@ -10,8 +10,8 @@ import { MoneyField } from '@/shared/forms/number-field';
 import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
 import { can } from '@/shared/rbac/permissions';
+import { NoteSlot } from '@/shared/ui/note';
 
-import { NoteSlot } from '../components/note';
 import {
   AMOUNT_SUBJECTS,
   PANEL_REFUSALS,

@@ -1,24 +1,24 @@
-import '../people.css';
+import './row-checkbox.css';
 
 interface RowCheckboxProps {
   id: string;
-  /** Names what the box picks: "Выбрать: {display_name}". */
+  /** Names what the box picks, e.g. "Выбрать: {display_name}". */
   label: string;
   checked: boolean;
   onChange: (checked: boolean) => void;
 }
 
 /**
- * The check box that picks a registry row, centred in a 32 px area, so a click a little off the 16 px box
+ * The check box that picks a list row, centred in a 32 px area, so a click a little off the 16 px box
  * picks the row instead of opening its card.
  */
 export function RowCheckbox({ id, label, checked, onChange }: RowCheckboxProps) {
   return (
-    <label className="people-row-check" htmlFor={id}>
+    <label className="row-checkbox" htmlFor={id}>
       <input
         id={id}
         type="checkbox"
-        className="people-row-check__box"
+        className="row-checkbox__box"
         aria-label={label}
         checked={checked}
         onChange={(event) => {

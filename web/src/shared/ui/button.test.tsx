@@ -1,0 +1,45 @@
+import { render, screen } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+
+import { Button, type ButtonProps } from './button';
+
+describe('Button', () => {
+  it.each<[string, Omit<ButtonProps, 'children'>, string]>([
+    ['a form’s secondary button', {}, 'button'],
+    [
+      'a form’s small primary button',
+      { variant: 'primary', size: 'small' },
+      'button button--primary button--small',
+    ],
+    ['a filled danger button', { variant: 'danger' }, 'button button--danger'],
+    [
+      'a compact small outlined danger button in a card',
+      { variant: 'danger-outline', size: 'small', compact: true },
+      'button button--danger-outline button--small button--compact',
+    ],
+    [
+      'a compact button that takes the row',
+      { variant: 'primary', compact: true, wide: true },
+      'button button--primary button--compact button--wide',
+    ],
+    ['a button placed by its caller', { className: 'money-extra' }, 'button money-extra'],
+  ])('draws %s', (_case, props, classes) => {
+    render(<Button {...props}>Выдать</Button>);
+    expect(screen.getByRole('button', { name: 'Выдать' }).className).toBe(classes);
+  });
+
+  it('never submits a form unless told to, and passes the rest through', () => {
+    render(
+      <form>
+        <Button>Отмена</Button>
+        <Button type="submit" aria-busy>
+          Провести
+        </Button>
+      </form>,
+    );
+    expect(screen.getByRole('button', { name: 'Отмена' }).getAttribute('type')).toBe('button');
+    const submit = screen.getByRole('button', { name: 'Провести' });
+    expect(submit.getAttribute('type')).toBe('submit');
+    expect(submit.getAttribute('aria-busy')).toBe('true');
+  });
+});
