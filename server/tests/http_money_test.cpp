@@ -512,6 +512,19 @@ TEST_F(MoneyTest, AClaimWithAReceiptMovesMoneyThroughReviewToConfirmed) {
                     .contains(s("принята")));
 }
 
+// A batch whose list holds something other than an id is refused as a whole, naming the field: accepting
+// the rest would report a smaller batch as done.
+TEST_F(MoneyTest, ABatchAcceptWithANonStringIdIsRefusedNamingTheList) {
+    const QString claim = scalar(QStringLiteral("SELECT id FROM expense_claims LIMIT 1")).toString();
+    ASSERT_FALSE(claim.isEmpty());
+    const Reply batch = client->postJson(QStringLiteral("/api/v1/accountable/claims/bulk-accept"),
+                                         {{QStringLiteral("claim_ids"), QJsonArray{claim, 42}}}, finance());
+    ASSERT_EQ(batch.status, 422) << batch.body.toStdString();
+    EXPECT_EQ(
+        batch.json().value(QStringLiteral("fields")).toObject().value(QStringLiteral("claim_ids")).toString(),
+        QStringLiteral("Ожидается список идентификаторов"));
+}
+
 TEST_F(MoneyTest, SwitchingAPersonOffCarriesTheBalanceToADebt) {
     const QJsonObject holder = personWithFree(1'000'00);
     const QString id = holder.value(QStringLiteral("id")).toString();

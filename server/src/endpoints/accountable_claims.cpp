@@ -735,10 +735,11 @@ Response bulkAccept(Call& call) {
     if (auto refusal = call.require({QStringLiteral("core.accountable.claim_accept")})) {
         return *refusal;
     }
-    const QJsonValue ids = call.body.value(QStringLiteral("claim_ids"));
-    if (!ids.isArray() || ids.toArray().isEmpty() || ids.toArray().size() > 500) {
-        return refusals::invalid(
-            {{QStringLiteral("claim_ids"), QStringLiteral("Список заявок, от 1 до 500")}});
+    BodyReader body(call.body);
+    const QString sizeMessage = QStringLiteral("Список заявок, от 1 до 500");
+    const QStringList ids = body.idList(QStringLiteral("claim_ids"), 500, sizeMessage, sizeMessage);
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
     }
     Database& db = call.db();
     Transaction tx(db);
@@ -746,13 +747,7 @@ Response bulkAccept(Call& call) {
     qint64 acceptedAmount = 0;
     qint64 debts = 0;
     QJsonObject skipped;
-    QSet<QString> seen;
-    for (const QJsonValue& v : ids.toArray()) {
-        const QString id = v.toString();
-        if (!v.isString() || seen.contains(id)) {
-            continue;
-        }
-        seen.insert(id);
+    for (const QString& id : ids) {
         const auto found = visibleClaim(call, id);
         if (!found) {
             skipped.insert(id, QStringLiteral("заявка не найдена"));

@@ -17,8 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <set>
-
 namespace demo {
 
 namespace {
@@ -1179,24 +1177,9 @@ Response bulkStatus(Call& call) {
     if (!status.isEmpty() && !employeeStatuses().contains(status)) {
         body.fail(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
     }
-    const QJsonValue idsValue = call.body.value(QStringLiteral("employee_ids"));
-    QStringList ids;
-    if (!idsValue.isArray() || idsValue.toArray().isEmpty()) {
-        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Отметьте хотя бы одного человека"));
-    } else if (idsValue.toArray().size() > 5000) {
-        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Не больше 5000 человек за раз"));
-    } else {
-        std::set<QString> seen;
-        for (const QJsonValue& value : idsValue.toArray()) {
-            if (!value.isString()) {
-                body.fail(QStringLiteral("employee_ids"), QStringLiteral("Ожидается список идентификаторов"));
-                break;
-            }
-            if (seen.insert(value.toString()).second) {
-                ids.append(value.toString());
-            }
-        }
-    }
+    const QStringList ids =
+        body.idList(QStringLiteral("employee_ids"), 5000, QStringLiteral("Отметьте хотя бы одного человека"),
+                    QStringLiteral("Не больше 5000 человек за раз"));
     if (!body.ok()) {
         return refusals::invalid(body.errors());
     }

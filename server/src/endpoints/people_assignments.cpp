@@ -17,8 +17,6 @@
 
 #include <QJsonArray>
 
-#include <set>
-
 namespace demo {
 
 namespace {
@@ -468,24 +466,9 @@ Response createBulk(Call& call) {
     }
     BodyReader body(call.body);
     NewAssignment a = readNewAssignment(call, body);
-    const QJsonValue idsValue = call.body.value(QStringLiteral("employee_ids"));
-    QStringList ids;
-    if (!idsValue.isArray() || idsValue.toArray().isEmpty()) {
-        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Отметьте хотя бы одного человека"));
-    } else if (idsValue.toArray().size() > 500) {
-        body.fail(QStringLiteral("employee_ids"), QStringLiteral("Не больше 500 человек за раз"));
-    } else {
-        std::set<QString> seen;
-        for (const QJsonValue& value : idsValue.toArray()) {
-            if (!value.isString()) {
-                body.fail(QStringLiteral("employee_ids"), QStringLiteral("Ожидается список идентификаторов"));
-                break;
-            }
-            if (seen.insert(value.toString()).second) {
-                ids.append(value.toString());
-            }
-        }
-    }
+    const QStringList ids =
+        body.idList(QStringLiteral("employee_ids"), 500, QStringLiteral("Отметьте хотя бы одного человека"),
+                    QStringLiteral("Не больше 500 человек за раз"));
     if (!body.ok()) {
         return refusals::invalid(body.errors());
     }

@@ -1,6 +1,8 @@
 #include "wire/validation.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
+#include <QSet>
 
 #include <cmath>
 
@@ -64,6 +66,33 @@ Sent<qint64> BodyReader::integer(const QString& field, qint64 min, qint64 max) {
         return {};
     }
     return {true, static_cast<qint64>(number)};
+}
+
+QStringList BodyReader::idList(const QString& field, qsizetype max, const QString& emptyMessage,
+                               const QString& tooManyMessage) {
+    const QJsonValue value = body_.value(field);
+    const QJsonArray list = value.toArray();
+    if (!value.isArray() || list.isEmpty()) {
+        fail(field, emptyMessage);
+        return {};
+    }
+    if (list.size() > max) {
+        fail(field, tooManyMessage);
+        return {};
+    }
+    QStringList ids;
+    QSet<QString> seen;
+    for (const QJsonValue& item : list) {
+        if (!item.isString()) {
+            fail(field, QStringLiteral("Ожидается список идентификаторов"));
+            return {};
+        }
+        if (!seen.contains(item.toString())) {
+            seen.insert(item.toString());
+            ids.append(item.toString());
+        }
+    }
+    return ids;
 }
 
 void BodyReader::fail(const QString& field, const QString& message) {

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,11 @@ class BodyReader {
     Sent<QString> text(const QString& field, qsizetype maxLength);
     // A whole number that may be absent or null.
     Sent<qint64> integer(const QString& field, qint64 min, qint64 max);
+    // A list of ids for a batch: 1 to max strings, repeats dropped, order kept. A missing, empty or longer
+    // list gets emptyMessage or tooManyMessage; anything that is not a string is refused outright, since a
+    // batch that silently left an entry out would report success for work it never did.
+    QStringList idList(const QString& field, qsizetype max, const QString& emptyMessage,
+                       const QString& tooManyMessage);
 
     void fail(const QString& field, const QString& message);
     bool ok() const { return errors_.isEmpty(); }
