@@ -4,7 +4,6 @@ import { useState } from 'react';
 import { issueCommand } from '@/shared/accountable/commands';
 import { personQuery } from '@/shared/accountable/queries';
 import type { CashMethod } from '@/shared/accountable/types';
-import { toKopecks } from '@/shared/api/wire';
 import { useSession } from '@/shared/auth/use-session';
 import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
@@ -12,19 +11,13 @@ import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
 import { useLegalEntities } from '@/shared/org/queries';
 import { can } from '@/shared/rbac/permissions';
-import { NoteSlot } from '@/shared/ui/note';
 
 import { entityOptions } from '../entity-options';
-import {
-  AMOUNT_SUBJECTS,
-  issueSuccessNote,
-  issueToLine,
-  PANEL_REFUSALS,
-  type SuccessNote,
-} from '../model/card';
-import { checkCashAmount } from '../model/cash-amount';
+import { issueSuccessNote, issueToLine, PANEL_REFUSALS } from '../model/card';
 import { isCashMethod, METHOD_OPTIONS } from './cash-methods';
-import { PanelFooter } from './panel-footer';
+import { PanelFrame } from './panel-frame';
+import { sentKopecks, useCashAmount } from './use-cash-amount';
+import { usePanelNote } from './use-panel-note';
 
 export const ISSUE_RIGHT = 'core.accountable.issue';
 
@@ -38,40 +31,37 @@ export function IssuePanel({ personId, onClose }: { personId: string; onClose: (
   const { permissions } = useSession();
   const person = useQuery(personQuery(personId));
   const entities = useLegalEntities();
-  const [amount, setAmount] = useState('');
-  const [amountError, setAmountError] = useState<string | null>(null);
+  const amount = useCashAmount('issue');
   const [method, setMethod] = useState<CashMethod>('transfer');
   const [entity, setEntity] = useState(NO_VALUE);
   const [purpose, setPurpose] = useState('');
   const [stop, setStop] = useState<string | null>(null);
-  const [note, setNote] = useState<SuccessNote | null>(null);
-  const [done, setDone] = useState(false);
+  const outcome = usePanelNote();
 
   const issue = useCommand(issueCommand, {
     refusal: can(permissions, ISSUE_RIGHT) ? null : PANEL_REFUSALS.issueRight,
     busyText: PANEL_REFUSALS.issueBusy,
     onSuccess: (answer) => {
-      setNote(issueSuccessNote(answer));
-      setDone(true);
-      setAmount('');
+      outcome.succeeded(issueSuccessNote(answer));
+      amount.clear();
       setPurpose('');
     },
   });
 
   const send = () => {
-    const checked = checkCashAmount('issue', amount);
+    const checked = amount.check();
     const trimmed = purpose.trim();
     void issue.submit(
       {
         accountable_person_id: personId,
         legal_entity_id: entity,
-        amount: toKopecks(checked.ok ? checked.kopecks : 0),
+        amount: sentKopecks(checked),
         method,
         purpose: trimmed === '' ? null : trimmed,
       },
       () => {
         if (!checked.ok) {
-          setAmountError(checked.error);
+          amount.refuse(checked.error);
           setStop(null);
           return false;
         }
@@ -80,36 +70,24 @@ export function IssuePanel({ personId, onClose }: { personId: string; onClose: (
           return false;
         }
         setStop(null);
-        setNote(null);
+        outcome.clear();
         return true;
       },
     );
   };
 
   return (
-    <form
-      className="money-panel"
-      noValidate
-      onSubmit={(event) => {
-        event.preventDefault();
-        send();
-      }}
+    <PanelFrame
+      who={issueToLine(person.data)}
+      onSend={send}
+      command={issue}
+      submitLabel="Выдать"
+      stop={stop}
+      note={outcome.note}
+      done={outcome.done}
+      onClose={onClose}
     >
-      <p className="money-panel__who">{issueToLine(person.data)}</p>
-      <MoneyField
-        id="money-issue-amount"
-        label="Сумма"
-        required
-        subject={AMOUNT_SUBJECTS.issue}
-        placeholder="30 000"
-        hint="Рубли, копейки можно через запятую."
-        value={amount}
-        error={amountError}
-        onChange={(text) => {
-          setAmount(text);
-          setAmountError(null);
-        }}
-      />
+      <MoneyField id="money-issue-amount" hint="Рубли, копейки можно через запятую." {...amount.field} />
       <SelectField
         id="money-issue-method"
         label="Как выдали"
@@ -145,9 +123,6 @@ export function IssuePanel({ personId, onClose }: { personId: string; onClose: (
         placeholder="Хозяйственные нужды по объектам Сургута"
         hint="Не обязательно, но без него через месяц никто не вспомнит, за что эти деньги."
       />
-      <NoteSlot tone="warning" text={stop} />
-      <NoteSlot tone={note?.tone ?? 'success'} text={note?.text ?? null} />
-      <PanelFooter command={issue} submitLabel="Выдать" done={done} onClose={onClose} />
-    </form>
+    </PanelFrame>
   );
 }

@@ -4,24 +4,18 @@ import { useState } from 'react';
 import { returnCommand } from '@/shared/accountable/commands';
 import { personQuery } from '@/shared/accountable/queries';
 import type { CashMethod } from '@/shared/accountable/types';
-import { toKopecks } from '@/shared/api/wire';
 import { useSession } from '@/shared/auth/use-session';
 import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
 import { SelectField } from '@/shared/forms/select-field';
 import { can } from '@/shared/rbac/permissions';
-import { Note, NoteSlot } from '@/shared/ui/note';
+import { Note } from '@/shared/ui/note';
 
-import {
-  AMOUNT_SUBJECTS,
-  PANEL_REFUSALS,
-  returnFromLine,
-  returnSuccessNote,
-  type SuccessNote,
-} from '../model/card';
-import { checkCashAmount } from '../model/cash-amount';
+import { PANEL_REFUSALS, returnFromLine, returnSuccessNote } from '../model/card';
 import { isCashMethod, METHOD_OPTIONS } from './cash-methods';
-import { PanelFooter } from './panel-footer';
+import { PanelFrame } from './panel-frame';
+import { sentKopecks, useCashAmount } from './use-cash-amount';
+import { usePanelNote } from './use-panel-note';
 
 export const RETURN_RIGHT = 'core.accountable.return';
 
@@ -35,61 +29,43 @@ export const RETURN_EXPLANATION =
 export function ReturnPanel({ personId, onClose }: { personId: string; onClose: () => void }) {
   const { permissions } = useSession();
   const person = useQuery(personQuery(personId));
-  const [amount, setAmount] = useState('');
-  const [amountError, setAmountError] = useState<string | null>(null);
+  const amount = useCashAmount('return');
   const [method, setMethod] = useState<CashMethod>('cash');
-  const [note, setNote] = useState<SuccessNote | null>(null);
-  const [done, setDone] = useState(false);
+  const outcome = usePanelNote();
 
   const back = useCommand(returnCommand, {
     refusal: can(permissions, RETURN_RIGHT) ? null : PANEL_REFUSALS.returnRight,
     busyText: PANEL_REFUSALS.returnBusy,
     onSuccess: (answer) => {
-      setNote(returnSuccessNote(answer));
-      setDone(true);
-      setAmount('');
+      outcome.succeeded(returnSuccessNote(answer));
+      amount.clear();
     },
   });
 
   const send = () => {
-    const checked = checkCashAmount('return', amount);
-    void back.submit(
-      { accountable_person_id: personId, amount: toKopecks(checked.ok ? checked.kopecks : 0), method },
-      () => {
-        if (!checked.ok) {
-          setAmountError(checked.error);
-          return false;
-        }
-        setNote(null);
-        return true;
-      },
-    );
+    const checked = amount.check();
+    void back.submit({ accountable_person_id: personId, amount: sentKopecks(checked), method }, () => {
+      if (!checked.ok) {
+        amount.refuse(checked.error);
+        return false;
+      }
+      outcome.clear();
+      return true;
+    });
   };
 
   return (
-    <form
-      className="money-panel"
-      noValidate
-      onSubmit={(event) => {
-        event.preventDefault();
-        send();
-      }}
+    <PanelFrame
+      who={returnFromLine(person.data)}
+      onSend={send}
+      command={back}
+      submitLabel="Провести возврат"
+      note={outcome.note}
+      done={outcome.done}
+      onClose={onClose}
     >
-      <p className="money-panel__who">{returnFromLine(person.data)}</p>
       <Note tone="info">{RETURN_EXPLANATION}</Note>
-      <MoneyField
-        id="money-return-amount"
-        label="Сумма"
-        required
-        subject={AMOUNT_SUBJECTS.return}
-        placeholder="30 000"
-        value={amount}
-        error={amountError}
-        onChange={(text) => {
-          setAmount(text);
-          setAmountError(null);
-        }}
-      />
+      <MoneyField id="money-return-amount" {...amount.field} />
       <SelectField
         id="money-return-method"
         label="Как вернул"
@@ -100,8 +76,6 @@ export function ReturnPanel({ personId, onClose }: { personId: string; onClose: 
         }}
         options={METHOD_OPTIONS}
       />
-      <NoteSlot tone={note?.tone ?? 'success'} text={note?.text ?? null} />
-      <PanelFooter command={back} submitLabel="Провести возврат" done={done} onClose={onClose} />
-    </form>
+    </PanelFrame>
   );
 }

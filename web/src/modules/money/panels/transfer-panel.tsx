@@ -3,26 +3,18 @@ import { useState } from 'react';
 
 import { transferCommand } from '@/shared/accountable/commands';
 import { personQuery, personsQuery } from '@/shared/accountable/queries';
-import { toKopecks } from '@/shared/api/wire';
 import { useSession } from '@/shared/auth/use-session';
 import { useCommand } from '@/shared/commands/use-command';
 import { MoneyField } from '@/shared/forms/number-field';
 import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { TextField } from '@/shared/forms/text-field';
 import { can } from '@/shared/rbac/permissions';
-import { NoteSlot } from '@/shared/ui/note';
 
-import {
-  AMOUNT_SUBJECTS,
-  PANEL_REFUSALS,
-  transferFromLine,
-  transferRecipients,
-  transferSuccessNote,
-  type SuccessNote,
-} from '../model/card';
-import { checkCashAmount } from '../model/cash-amount';
+import { PANEL_REFUSALS, transferFromLine, transferRecipients, transferSuccessNote } from '../model/card';
 import { ALL_PERSONS_QUERY } from '../model/route';
-import { PanelFooter } from './panel-footer';
+import { PanelFrame } from './panel-frame';
+import { sentKopecks, useCashAmount } from './use-cash-amount';
+import { usePanelNote } from './use-panel-note';
 
 export const TRANSFER_RIGHT = 'core.accountable.transfer';
 
@@ -36,31 +28,28 @@ export function TransferPanel({ personId, onClose }: { personId: string; onClose
   const person = useQuery(personQuery(personId));
   const everyone = useQuery(personsQuery(ALL_PERSONS_QUERY));
   const [recipient, setRecipient] = useState(NO_VALUE);
-  const [amount, setAmount] = useState('');
-  const [amountError, setAmountError] = useState<string | null>(null);
+  const amount = useCashAmount('transfer');
   const [basis, setBasis] = useState('');
   const [stop, setStop] = useState<string | null>(null);
-  const [note, setNote] = useState<SuccessNote | null>(null);
-  const [done, setDone] = useState(false);
+  const outcome = usePanelNote();
 
   const transfer = useCommand(transferCommand, {
     refusal: can(permissions, TRANSFER_RIGHT) ? null : PANEL_REFUSALS.transferRight,
     busyText: PANEL_REFUSALS.transferBusy,
     onSuccess: (answer) => {
-      setNote(transferSuccessNote(answer));
-      setDone(true);
-      setAmount('');
+      outcome.succeeded(transferSuccessNote(answer));
+      amount.clear();
     },
   });
 
   const send = () => {
-    const checked = checkCashAmount('transfer', amount);
+    const checked = amount.check();
     const trimmed = basis.trim();
     void transfer.submit(
       {
         from_person_id: personId,
         to_person_id: recipient,
-        amount: toKopecks(checked.ok ? checked.kopecks : 0),
+        amount: sentKopecks(checked),
         basis: trimmed === '' ? null : trimmed,
         confirm_immediately: true,
       },
@@ -71,25 +60,26 @@ export function TransferPanel({ personId, onClose }: { personId: string; onClose
         }
         setStop(null);
         if (!checked.ok) {
-          setAmountError(checked.error);
+          amount.refuse(checked.error);
           return false;
         }
-        setNote(null);
+        outcome.clear();
         return true;
       },
     );
   };
 
   return (
-    <form
-      className="money-panel"
-      noValidate
-      onSubmit={(event) => {
-        event.preventDefault();
-        send();
-      }}
+    <PanelFrame
+      who={transferFromLine(person.data)}
+      onSend={send}
+      command={transfer}
+      submitLabel="Передать"
+      stop={stop}
+      note={outcome.note}
+      done={outcome.done}
+      onClose={onClose}
     >
-      <p className="money-panel__who">{transferFromLine(person.data)}</p>
       <SelectField
         id="money-transfer-recipient"
         label="Кому передают"
@@ -108,17 +98,8 @@ export function TransferPanel({ personId, onClose }: { personId: string; onClose
       />
       <MoneyField
         id="money-transfer-amount"
-        label="Сумма"
-        required
-        subject={AMOUNT_SUBJECTS.transfer}
-        placeholder="30 000"
         hint="Больше свободного остатка передать нельзя: иначе сумма уйдёт в минус у одного и задвоится у другого."
-        value={amount}
-        error={amountError}
-        onChange={(text) => {
-          setAmount(text);
-          setAmountError(null);
-        }}
+        {...amount.field}
       />
       <TextField
         id="money-transfer-basis"
@@ -127,9 +108,6 @@ export function TransferPanel({ personId, onClose }: { personId: string; onClose
         onChange={setBasis}
         placeholder="закончилась вахта, передал сменщику"
       />
-      <NoteSlot tone="warning" text={stop} />
-      <NoteSlot tone={note?.tone ?? 'success'} text={note?.text ?? null} />
-      <PanelFooter command={transfer} submitLabel="Передать" done={done} onClose={onClose} />
-    </form>
+    </PanelFrame>
   );
 }
