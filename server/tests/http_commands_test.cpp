@@ -1,6 +1,7 @@
 // Commands: idempotent repeats, record versions with the audit trail, and what each role may do and see.
 #include "api_fixture.h"
 
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
@@ -51,6 +52,33 @@ TEST_F(CommandTest, ARepeatWithTheSameKeyReturnsTheFirstRecordAndCreatesNothing)
                                                tokenOf(QStringLiteral("deputy")), key);
     EXPECT_EQ(someoneElse.status, 201);
     EXPECT_NE(someoneElse.json().value(QStringLiteral("id")), first.json().value(QStringLiteral("id")));
+}
+
+// A creation is audited as every field of the new record taken from nothing to its first value, by the
+// person who made it.
+TEST_F(CommandTest, ACreationIsAuditedAsEveryFieldFromNothing) {
+    const Reply created = client->postJson(QStringLiteral("/api/v1/customers"),
+                                           customer(QStringLiteral("ООО «Проверка журнала»")),
+                                           tokenOf(QStringLiteral("admin")));
+    ASSERT_EQ(created.status, 201) << created.body.toStdString();
+    const QString id = created.json().value(QStringLiteral("id")).toString();
+    const QStringList rows = sqlColumn(
+        QStringLiteral("SELECT action || '|' || (user_id IS NOT NULL) || '|' || changes FROM audit_log"
+                       " WHERE entity = 'customer' AND entity_id = '%1'")
+            .arg(id));
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList parts = rows.at(0).split(QLatin1Char('|'));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts.at(0), QStringLiteral("create"));
+    EXPECT_EQ(parts.at(1), QStringLiteral("1"));
+    const QJsonObject changes = QJsonDocument::fromJson(parts.at(2).toUtf8()).object();
+    const QJsonObject record = created.json();
+    for (const QString& field :
+         {QStringLiteral("name"), QStringLiteral("inn"), QStringLiteral("contact_phone")}) {
+        EXPECT_EQ(changes.value(field).toObject(), (QJsonObject{{QStringLiteral("from"), QJsonValue()},
+                                                                {QStringLiteral("to"), record.value(field)}}))
+            << field.toStdString();
+    }
 }
 
 TEST_F(CommandTest, ARefusedCommandLeavesItsKeyFreeForTheCorrectedForm) {

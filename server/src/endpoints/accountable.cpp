@@ -2,6 +2,7 @@
 // returns and transfers with their reversals, and the person settings. Expense claims are in
 // accountable_claims.cpp, files in money_files.cpp. Every balance comes from rules/accountable_balance.h.
 #include "endpoints/accountable_common.h"
+#include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
@@ -291,13 +292,8 @@ Response updatePerson(Call& call) {
                 {QStringLiteral(":t"), call.nowMs},
                 {QStringLiteral(":u"), call.caller->userId}});
         moveLedger(db, p.id, -*carried);
-        writeAudit(db,
-                   {call.caller->userId, QStringLiteral("debt"), debtId, QStringLiteral("create"),
-                    QJsonObject{{QStringLiteral("initial_amount"),
-                                 QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
-                                             {QStringLiteral("to"), *carried}}}},
-                    *basis.value},
-                   call.nowMs);
+        auditCreation(call, QStringLiteral("debt"), debtId, {{QStringLiteral("initial_amount"), *carried}},
+                      *basis.value);
         changes.insert(QStringLiteral("carried_to_debt"),
                        QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
                                    {QStringLiteral("to"), *carried}});
@@ -692,14 +688,7 @@ Response registerIssue(Call& call) {
     QJsonObject audited = out;
     audited.remove(QStringLiteral("idempotent_replay"));
     audited.remove(QStringLiteral("warning"));
-    writeAudit(db,
-               {call.caller->userId,
-                kIssue.auditEntity,
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, audited),
-                {}},
-               call.nowMs);
+    auditCreation(call, kIssue.auditEntity, id, audited);
     notifyEmployee(call, p.employeeId, QStringLiteral("cash_issue"), QStringLiteral("Выдача под отчёт"),
                    QStringLiteral("Вам выдано под отчёт %1").arg(formatRubles(in.amount)),
                    purpose.value.value_or(QString()), QStringLiteral("cash_issue"), id);
@@ -740,14 +729,7 @@ Response registerReturn(Call& call) {
     QJsonObject audited = out;
     audited.remove(QStringLiteral("idempotent_replay"));
     audited.remove(QStringLiteral("warning"));
-    writeAudit(db,
-               {call.caller->userId,
-                kReturn.auditEntity,
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, audited),
-                {}},
-               call.nowMs);
+    auditCreation(call, kReturn.auditEntity, id, audited);
     tx.commit();
     return Response::json(out, 201);
 }
@@ -1084,10 +1066,7 @@ Response startTransfer(Call& call) {
     QJsonObject out = *oneTransfer(db, id);
     QJsonObject audited = out;
     audited.remove(QStringLiteral("idempotent_replay"));
-    writeAudit(db,
-               {call.caller->userId, QStringLiteral("cash_transfer"), id, QStringLiteral("create"),
-                fieldChanges({}, audited), basis.value.value_or(QString())},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("cash_transfer"), id, audited, basis.value.value_or(QString()));
     const QString money = formatRubles(*amount.value);
     notifyEmployee(
         call, receiver->employeeId, QStringLiteral("cash_transfer"), QStringLiteral("Передача подотчёта"),

@@ -4,6 +4,7 @@
 // person's pay sheet. A reversal of an accepted claim adds a negative reversing claim, annuls the debt and
 // cancels the advance, so that the history stays whole.
 #include "endpoints/accountable_common.h"
+#include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
@@ -425,14 +426,7 @@ Response createClaim(Call& call) {
     QJsonObject audited = out;
     audited.remove(QStringLiteral("idempotent_replay"));
     audited.remove(QStringLiteral("receipts"));
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("expense_claim"),
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, audited),
-                {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("expense_claim"), id, audited);
     notifyHolders(call, QStringLiteral("core.accountable.claim_accept"), QStringLiteral("expense_claim"),
                   QStringLiteral("Отчёт по чеку"),
                   QStringLiteral("Чек на приёмку: %1").arg(formatRubles(*amount.value)),
@@ -487,16 +481,8 @@ Acceptance acceptOne(Call& call, const QJsonObject& claim) {
              {QStringLiteral(":b"), QStringLiteral("Принят отчёт по чеку %1").arg(id)},
              {QStringLiteral(":t"), call.nowMs},
              {QStringLiteral(":u"), call.caller->userId}});
-        writeAudit(db,
-                   {call.caller->userId,
-                    QStringLiteral("debt"),
-                    debtId.toString(),
-                    QStringLiteral("create"),
-                    QJsonObject{{QStringLiteral("initial_amount"),
-                                 QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
-                                             {QStringLiteral("to"), amount}}}},
-                    {}},
-                   call.nowMs);
+        auditCreation(call, QStringLiteral("debt"), debtId.toString(),
+                      {{QStringLiteral("initial_amount"), amount}});
     }
     bool advance = false;
     if (category->linkToAdvance && !recipient.isEmpty()) {

@@ -1,8 +1,8 @@
 // Customers of the directory: the list with its name search and the creation of a customer.
+#include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
-#include "rules/audit.h"
 #include "storage/database.h"
 #include "wire/envelope.h"
 #include "wire/validation.h"
@@ -115,14 +115,7 @@ Response create(Call& call) {
     row.next();
     const QJsonObject created = customerJson(row);
     row.finish();
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("customer"),
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, created),
-                {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("customer"), id, created);
     tx.commit();
     return Response::json(created, 201);
 }

@@ -1,6 +1,7 @@
 // The staff registry: the list with its filters and search, the slices by employment type, the duplicate
 // check, the workbook of a selection, and what is done to one employee (creation, edit, status changes,
 // firing, documents, status history, batch status). Assignments are in people_assignments.cpp.
+#include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
@@ -696,11 +697,9 @@ Response create(Call& call) {
     }
     addStatusHistory(db, id, QVariant(), statusCode, call, QString());
     const auto created = employeeRecord(call, id, Reach::Anywhere);
-    QJsonObject audited = fieldChanges({}, *created);
+    QJsonObject audited = *created;
     audited.remove(QStringLiteral("version"));
-    writeAudit(db,
-               {call.caller->userId, QStringLiteral("employee"), id, QStringLiteral("create"), audited, {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("employee"), id, audited);
     tx.commit();
     QJsonObject answer = changedEmployee(call, id);
     answer.insert(QStringLiteral("duplicate_warning"), warning);
@@ -1146,14 +1145,7 @@ Response addDocument(Call& call) {
     row.next();
     const QJsonObject created = documentJson(row);
     row.finish();
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("employee_document"),
-                documentId,
-                QStringLiteral("create"),
-                fieldChanges({}, created),
-                {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("employee_document"), documentId, created);
     db.run(QStringLiteral("UPDATE employees SET version = version + 1 WHERE id = :id"),
            {{QStringLiteral(":id"), id}});
     tx.commit();

@@ -1,5 +1,6 @@
 // The small directories of the organisation: legal entities with their requisites, site types, employment
 // types, post regimes and contracts. Nothing here is deleted: a type is switched off, an entity closed.
+#include "endpoints/creation_audit.h"
 #include "endpoints/org_common.h"
 
 #include "auth/access.h"
@@ -313,9 +314,7 @@ Response createType(Call& call, const TypeTable& t) {
                 {QStringLiteral(":o"), order}});
     }
     const QJsonObject created = *findType(db, t, id);
-    writeAudit(db,
-               {call.caller->userId, t.entity, id, QStringLiteral("create"), fieldChanges({}, created), {}},
-               call.nowMs);
+    auditCreation(call, t.entity, id, created);
     tx.commit();
     return Response::json(created, 201);
 }
@@ -550,14 +549,7 @@ Response createContract(Call& call) {
     row.next();
     const QJsonObject created = contractJson(row, call.today);
     row.finish();
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("contract"),
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, created),
-                {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("contract"), id, created);
     tx.commit();
     return Response::json(created, 201);
 }

@@ -1,5 +1,6 @@
 // Guarded sites and their posts, with the figures the site card shows: the monthly hour norm (computed from
 // the posts, or set by hand for a month) and today's staffing.
+#include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 #include "endpoints/org_common.h"
 
@@ -327,14 +328,7 @@ Response createSite(Call& call) {
                {{QStringLiteral(":u"), call.caller->userId}, {QStringLiteral(":s"), id}});
     }
     const QJsonObject created = storedSite(db, id);
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("site"),
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, created),
-                {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("site"), id, created);
     tx.commit();
     return Response::json(created, 201);
 }
@@ -482,14 +476,7 @@ Response createPost(Call& call) {
     row.next();
     const QJsonObject created = postJson(row);
     row.finish();
-    writeAudit(db,
-               {call.caller->userId,
-                QStringLiteral("post"),
-                id,
-                QStringLiteral("create"),
-                fieldChanges({}, created),
-                {}},
-               call.nowMs);
+    auditCreation(call, QStringLiteral("post"), id, created);
     tx.commit();
     return Response::json(created, 201);
 }

@@ -2,6 +2,7 @@
 // post, closing, transferring to another post, and changing the tariff from a date with its history. The
 // hourly rate is derived here from the pair a person typed (people_rate.h); it is typed only in the direct
 // mode.
+#include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
@@ -366,11 +367,9 @@ QString insertAssignment(Database& db, const Call& call, const NewAssignment& a,
          {QStringLiteral(":t"), call.nowMs}});
     Caller everything = *call.caller;
     everything.hiddenFields.clear();
-    QJsonObject audited = fieldChanges({}, *findAssignment(db, everything, id));
+    QJsonObject audited = *findAssignment(db, everything, id);
     audited.remove(QStringLiteral("version"));
-    writeAudit(
-        db, {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("create"), audited, basis},
-        call.nowMs);
+    auditCreation(call, QStringLiteral("assignment"), id, audited, basis);
     return id;
 }
 
