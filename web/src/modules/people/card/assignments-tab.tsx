@@ -5,6 +5,7 @@ import { usePanels } from '@/layout/panels/use-panels';
 import { assignmentsQuery } from '@/shared/people/queries';
 import { countLabel } from '@/shared/text/plural';
 import { localIsoDate } from '@/shared/time/local-date';
+import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
@@ -29,15 +30,14 @@ export function AssignmentsTab({ employeeId, canEdit, canEditRate }: Assignments
   const { openPanel } = usePanels();
   const today = localIsoDate();
   const assignButton = canEdit ? (
-    <button
-      type="button"
-      className="people-button"
+    <Button
+      compact
       onClick={() => {
         openPanel({ view: PEOPLE_PANELS.assign, id: employeeId });
       }}
     >
       Поставить на объект
-    </button>
+    </Button>
   ) : undefined;
 
   return (
@@ -85,36 +85,36 @@ export function AssignmentsTab({ employeeId, canEdit, canEditRate }: Assignments
                     <div className="people-block__actions">
                       {canEdit && live && (
                         <>
-                          <button
-                            type="button"
-                            className="people-button people-button--small"
+                          <Button
+                            size="small"
+                            compact
                             onClick={() => {
                               open(PEOPLE_PANELS.transfer);
                             }}
                           >
                             Перевести
-                          </button>
-                          <button
-                            type="button"
-                            className="people-button people-button--small"
+                          </Button>
+                          <Button
+                            size="small"
+                            compact
                             onClick={() => {
                               open(PEOPLE_PANELS.close);
                             }}
                           >
                             Закрыть
-                          </button>
+                          </Button>
                         </>
                       )}
                       {canEditRate && (
-                        <button
-                          type="button"
-                          className="people-button people-button--small"
+                        <Button
+                          size="small"
+                          compact
                           onClick={() => {
                             open(PEOPLE_PANELS.rate);
                           }}
                         >
                           Изменить тариф
-                        </button>
+                        </Button>
                       )}
                     </div>
                   )}

@@ -6,6 +6,7 @@ import { docTypeTitle } from '@/shared/people/dictionaries';
 import { documentsQuery } from '@/shared/people/queries';
 import { countLabel } from '@/shared/text/plural';
 import { localIsoDate } from '@/shared/time/local-date';
+import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ScreenState } from '@/shared/ui/screen-state';
 
@@ -27,15 +28,14 @@ export function DocumentsTab({ employeeId, canEdit }: { employeeId: string; canE
   const { openPanel } = usePanels();
   const today = localIsoDate();
   const addButton = canEdit ? (
-    <button
-      type="button"
-      className="people-button"
+    <Button
+      compact
       onClick={() => {
         openPanel({ view: PEOPLE_PANELS.document, id: employeeId });
       }}
     >
       Добавить документ
-    </button>
+    </Button>
   ) : undefined;
 
   return (

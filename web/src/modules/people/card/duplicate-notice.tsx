@@ -1,7 +1,7 @@
-import { TriangleAlert } from 'lucide-react';
 import { Link } from 'react-router';
 
 import type { DuplicateReport } from '@/shared/people/types';
+import { Note } from '@/shared/ui/note';
 
 import { duplicateHitHref } from '../model/route';
 import { duplicateMatchText, duplicateNoticeHeading } from '../model/rules';
@@ -23,8 +23,7 @@ export function DuplicateNotice({ report, closingNote }: DuplicateNoticeProps) {
   const hits = report?.hits ?? [];
   if (heading === null) return null;
   return (
-    <section className="people-note people-note--warning people-duplicate" aria-label={heading}>
-      <TriangleAlert aria-hidden="true" className="people-note__icon" />
+    <Note tone="warning" large label={heading}>
       <div className="people-duplicate__text">
         <p className="people-duplicate__heading">{heading}</p>
         <ul className="people-duplicate__hits">
@@ -39,6 +38,6 @@ export function DuplicateNotice({ report, closingNote }: DuplicateNoticeProps) {
         </ul>
         <p className="people-duplicate__note">{closingNote}</p>
       </div>
-    </section>
+    </Note>
   );
 }

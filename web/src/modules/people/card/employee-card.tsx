@@ -9,6 +9,7 @@ import { DetailPane } from '@/layout/panes/detail-pane';
 import { employeeQuery } from '@/shared/people/queries';
 import type { PeopleView } from '@/shared/people/types';
 import type { SearchState } from '@/shared/routing/search';
+import { Button } from '@/shared/ui/button';
 import { ScreenState } from '@/shared/ui/screen-state';
 
 import { StatusBadge } from '../components/status-badge';
@@ -76,36 +77,37 @@ export function EmployeeCard({ id, view, search, rights }: EmployeeCardProps) {
     record === undefined ? undefined : (
       <>
         {rights.edit && (
-          <button
-            type="button"
-            className="people-button people-button--small"
+          <Button
+            size="small"
+            compact
             onClick={() => {
               openPanel({ view: PEOPLE_PANELS.edit, id });
             }}
           >
             <Pencil aria-hidden="true" />
             Править
-          </button>
+          </Button>
         )}
-        <button
-          type="button"
-          className="people-button people-button--small"
+        <Button
+          size="small"
+          compact
           onClick={() => {
             openPanel({ view: PEOPLE_PANELS.status, id });
           }}
         >
           Сменить статус
-        </button>
+        </Button>
         {record.status !== 'fired' && (
-          <button
-            type="button"
-            className="people-button people-button--small people-button--danger"
+          <Button
+            variant="danger-outline"
+            size="small"
+            compact
             onClick={() => {
               setFiring(true);
             }}
           >
             Уволить
-          </button>
+          </Button>
         )}
       </>
     );

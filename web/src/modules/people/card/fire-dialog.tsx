@@ -8,6 +8,7 @@ import { TextArea } from '@/shared/forms/text-field';
 import { fireEmployee } from '@/shared/people/commands';
 import type { EmployeeOut } from '@/shared/people/types';
 import { localIsoDate } from '@/shared/time/local-date';
+import { Button } from '@/shared/ui/button';
 import { IrreversibleDialog } from '@/shared/ui/confirm/irreversible-dialog';
 import { ModalDialog, ModalDialogDismiss } from '@/shared/ui/modal-dialog';
 
@@ -139,9 +140,9 @@ function FireRefusal({ open, onOpenChange }: Pick<FireDialogProps, 'open' | 'onO
       description="Увольнение выполняют кадры — у них есть отдельное право на это действие."
       footer={
         <ModalDialogDismiss>
-          <button type="button" className="people-button people-button--primary people-button--wide">
+          <Button variant="primary" compact wide>
             Понятно
-          </button>
+          </Button>
         </ModalDialogDismiss>
       }
     >

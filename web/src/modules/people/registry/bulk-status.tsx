@@ -1,4 +1,3 @@
-import { CircleCheck, TriangleAlert } from 'lucide-react';
 import { useCallback, useState } from 'react';
 
 import { useCommand, type Command } from '@/shared/commands/use-command';
@@ -10,6 +9,8 @@ import { bulkStatus } from '@/shared/people/commands';
 import { EMPLOYEE_STATUSES, PERSON_FORMS, statusTitle } from '@/shared/people/dictionaries';
 import type { BulkResult, BulkStatusIn } from '@/shared/people/types';
 import { countLabel } from '@/shared/text/plural';
+import { Button } from '@/shared/ui/button';
+import { Note } from '@/shared/ui/note';
 
 import { resultWords } from '../model/rules';
 
@@ -126,19 +127,19 @@ export function BulkStatusBar({ selected, form, onClearSelection, onStaff }: Bul
         />
       </div>
       <div className="people-bulk__actions">
-        <button
-          type="button"
-          className="people-button people-button--primary"
+        <Button
+          variant="primary"
+          compact
           aria-busy={command.pending}
           onClick={() => {
             form.send(selected);
           }}
         >
           {command.pending ? 'Меняем статус…' : 'Сменить статус пачкой'}
-        </button>
-        <button type="button" className="people-button" onClick={onStaff}>
+        </Button>
+        <Button compact onClick={onStaff}>
           Поставить на объект
-        </button>
+        </Button>
       </div>
       <CommandLine command={command} />
       <FormError failure={command.failure} />
@@ -149,11 +150,9 @@ export function BulkStatusBar({ selected, form, onClearSelection, onStaff }: Bul
 /** The sentence of a finished batch, where the bar stood: a success, or a warning when rows were skipped. */
 export function BatchResultNote({ result }: { result: BulkResult }) {
   const words = resultWords(result);
-  const Icon = words.tone === 'success' ? CircleCheck : TriangleAlert;
   return (
-    <p className={`people-note people-note--${words.tone}`} role="status">
-      <Icon aria-hidden="true" className="people-note__icon" />
-      <span>{words.text}</span>
-    </p>
+    <Note tone={words.tone} large role="status" className="people-bulk-result">
+      {words.text}
+    </Note>
   );
 }

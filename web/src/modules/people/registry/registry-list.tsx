@@ -13,10 +13,11 @@ import type { EmployeeOut, EmployeesQuery, EmploymentView, PeopleView } from '@/
 import type { SearchState } from '@/shared/routing/search';
 import { useSearchState, useSearchText } from '@/shared/routing/use-search-state';
 import { countLabel } from '@/shared/text/plural';
+import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
+import { RowCheckbox } from '@/shared/ui/row-checkbox';
 import { ScreenState } from '@/shared/ui/screen-state';
 
-import { RowCheckbox } from '../components/row-checkbox';
 import { StatusBadge } from '../components/status-badge';
 import {
   appliedFilterNames,
@@ -197,16 +198,15 @@ export function RegistryList({ view, search, rowId, query, list, views, canEdit 
               ))}
               <div className="people-list-end">
                 {partial !== null && <p className="people-list-end__hint">{partial}</p>}
-                <button
-                  type="button"
-                  className="people-button"
+                <Button
+                  compact
                   onClick={() => {
                     if (canEdit) openPanel({ view: PEOPLE_PANELS.newEmployee, id: NEW_EMPLOYEE_PANEL_ID });
                     else setCreateRefused(true);
                   }}
                 >
                   Новый сотрудник
-                </button>
+                </Button>
                 <p className="people-list-end__refusal" role="status">
                   {createRefused ? CREATE_REFUSAL : null}
                 </p>
