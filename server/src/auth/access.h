@@ -1,8 +1,8 @@
 #pragma once
 // Who is calling and what that person may do and see. Roles map to permission codes and to hidden fields in
 // the database; a person's rights are the union of the rights of his roles.
-#include "http/message.h"
 #include "storage/database.h"
+#include "wire/message.h"
 
 #include <QJsonObject>
 #include <QSet>

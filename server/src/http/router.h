@@ -3,7 +3,7 @@
 // the JSON body, checks the bearer token, applies idempotency to commands, and turns a failure inside a
 // handler into the internal-error envelope. Endpoint families only add routes.
 #include "auth/access.h"
-#include "http/message.h"
+#include "wire/message.h"
 
 #include <QDate>
 #include <QJsonObject>

@@ -8,7 +8,7 @@
 //     sheet.rows.push_back({reports::Cell::text(name), reports::Cell::money(outstandingKopecks)});
 //     sheet.totals = {reports::Cell::text(QStringLiteral("Итого")), reports::Cell::money(total)};
 //     return reports::workbookResponse({sheet}, QStringLiteral("Реестр долгов 08.2026.xlsx"));
-#include "http/message.h"
+#include "wire/message.h"
 
 #include <QDate>
 #include <QString>

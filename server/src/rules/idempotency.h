@@ -2,8 +2,8 @@
 // Commands sent with an "Idempotency-Key" are remembered per (user, method, path, key) with a fingerprint of
 // their body. A repeat gets the first answer and creates nothing; the same key with another body is refused;
 // a repeat that arrives while the first is still being carried out is told to wait.
-#include "http/message.h"
 #include "storage/database.h"
+#include "wire/message.h"
 
 #include <QString>
 

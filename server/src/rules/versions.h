@@ -1,8 +1,8 @@
 #pragma once
 // Optimistic concurrency for records the client edits: each carries `version`; a change names the version it
 // was made against, and a change made against an older one is refused with nothing written.
-#include "http/message.h"
 #include "storage/database.h"
+#include "wire/message.h"
 
 #include <QString>
 

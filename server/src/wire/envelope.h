@@ -1,7 +1,7 @@
 #pragma once
 // The one shape of every refusal, and the list shape of every list answer. Texts are Russian: the person
 // at the desk reads `message`, `hint` and `next_action` as they are.
-#include "http/message.h"
+#include "wire/message.h"
 
 #include <QDateTime>
 #include <QJsonArray>
