@@ -254,4 +254,35 @@ Response notFound(const QString& message) {
                         {}});
 }
 
+std::optional<bool> boolParam(const Request& request, const QString& name, QMap<QString, QString>& errors) {
+    const QString value = request.param(name);
+    if (value.isNull()) {
+        return std::nullopt;
+    }
+    if (value == QLatin1String("true")) {
+        return true;
+    }
+    if (value == QLatin1String("false")) {
+        return false;
+    }
+    errors.insert(name, QStringLiteral("true или false"));
+    return std::nullopt;
+}
+
+void addPersonScope(const Caller& caller, QStringList& where, Binds& binds) {
+    if (caller.scope == Scope::All) {
+        return;
+    }
+    where.append(QStringLiteral("p.employee_id = :own_employee"));
+    binds.emplace_back(QStringLiteral(":own_employee"), caller.employeeId.value_or(QString()));
+}
+
+QString whereClause(const QStringList& where) {
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+}
+
+QJsonObject listOf(const QJsonArray& items, qint64 nowMs) {
+    return listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(nowMs));
+}
+
 } // namespace demo::accountable

@@ -7,8 +7,11 @@
 #include "rules/accountable_balance.h"
 #include "storage/database.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -80,5 +83,17 @@ Response notFound(const QString& message);
 inline constexpr qint64 kMaxAmount = 100'000'000'000LL;
 // A reversal is permanent and must say why in more than one word.
 inline constexpr qsizetype kMinReversalBasis = 10;
+
+// Ways of paying an issue or a transfer: cash in hand or a bank transfer.
+inline const QStringList kMethods = {QStringLiteral("cash"), QStringLiteral("transfer")};
+inline const QString kPermissionView = QStringLiteral("core.accountable.view");
+
+// A yes/no query parameter: absent, "true" or "false"; anything else is a field error.
+std::optional<bool> boolParam(const Request& request, const QString& name, QMap<QString, QString>& errors);
+// The condition that keeps the rows of a list to the persons this caller sees (p is the person's alias).
+void addPersonScope(const Caller& caller, QStringList& where, Binds& binds);
+QString whereClause(const QStringList& where);
+// A whole list as the list envelope carries it.
+QJsonObject listOf(const QJsonArray& items, qint64 nowMs);
 
 } // namespace demo::accountable

@@ -16,6 +16,8 @@ void addPayrollTemplateRoutes(Router& router);
 void addStaffingReportRoutes(Router& router);
 // Accountable cash: persons, summary, issues, returns, transfers, claims, files, reconciliation export.
 void addAccountableRoutes(Router& router);
+void addAccountablePostingRoutes(Router& router);
+void addAccountableTransferRoutes(Router& router);
 void addAccountableClaimRoutes(Router& router);
 void addAccountableExportRoutes(Router& router);
 void addMoneyFileRoutes(Router& router);
@@ -31,6 +33,8 @@ inline void addAllRoutes(Router& router) {
     addPayrollTemplateRoutes(router);
     addStaffingReportRoutes(router);
     addAccountableRoutes(router);
+    addAccountablePostingRoutes(router);
+    addAccountableTransferRoutes(router);
     addAccountableClaimRoutes(router);
     addAccountableExportRoutes(router);
     addMoneyFileRoutes(router);
