@@ -7,6 +7,8 @@ namespace demo {
 void addHealthRoutes(Router& router);
 void addAuthRoutes(Router& router);
 void addEmployeeRoutes(Router& router);
+// Creation, edits, status, firing and documents of one employee.
+void addEmployeeCardRoutes(Router& router);
 // Assignments of people to posts, with their tariffs and tariff history.
 void addAssignmentRoutes(Router& router);
 void addCustomerRoutes(Router& router);
@@ -26,6 +28,7 @@ inline void addAllRoutes(Router& router) {
     addHealthRoutes(router);
     addAuthRoutes(router);
     addEmployeeRoutes(router);
+    addEmployeeCardRoutes(router);
     addAssignmentRoutes(router);
     addCustomerRoutes(router);
     addOrgRoutes(router);
