@@ -11,6 +11,8 @@ void addEmployeeRoutes(Router& router);
 void addEmployeeCardRoutes(Router& router);
 // Assignments of people to posts, with their tariffs and tariff history.
 void addAssignmentRoutes(Router& router);
+// Tariff changes of an assignment and their history.
+void addAssignmentTariffRoutes(Router& router);
 void addCustomerRoutes(Router& router);
 // Organisation directory: legal entities, types, contracts, sites, posts, norms, staffing.
 void addOrgRoutes(Router& router);
@@ -30,6 +32,7 @@ inline void addAllRoutes(Router& router) {
     addEmployeeRoutes(router);
     addEmployeeCardRoutes(router);
     addAssignmentRoutes(router);
+    addAssignmentTariffRoutes(router);
     addCustomerRoutes(router);
     addOrgRoutes(router);
     // Before any pay-sheet routes: "/api/v1/payroll/templates" would otherwise be taken for a sheet's id.

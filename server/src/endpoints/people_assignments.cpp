@@ -1,7 +1,6 @@
-// Assignments of people to posts with their tariffs: a person's list, putting one or several people on a
-// post, closing, transferring to another post, and changing the tariff from a date with its history. The
-// hourly rate is derived here from the pair a person typed (people_rate.h); it is typed only in the direct
-// mode.
+// Assignments of people to posts: a person's list, putting one or several people on a post, closing, and
+// transferring to another post. Tariff changes and their history are in people_tariffs.cpp.
+#include "endpoints/assignments_common.h"
 #include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 
@@ -22,71 +21,9 @@ namespace demo {
 
 namespace {
 
+using namespace assignments;
+
 const QString kEdit = QStringLiteral("core.employee.edit");
-
-QJsonValue textOrNull(const QVariant& v) {
-    return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
-}
-QJsonValue integerOrNull(const QVariant& v) {
-    return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toLongLong());
-}
-QString dmy(const QDate& date) {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-const QString kAssignmentColumns = QStringLiteral(
-    "SELECT a.id, a.employee_id, e.last_name, e.first_name, e.middle_name, a.post_id, p.name, a.site_id, "
-    "s.name,"
-    " a.legal_entity_id, a.date_from, a.date_to, a.rate_mode, a.period_amount, a.norm_hours, a.hourly_rate,"
-    " a.target_amount, a.version FROM assignments a JOIN employees e ON e.id = a.employee_id"
-    " JOIN posts p ON p.id = a.post_id JOIN sites s ON s.id = a.site_id");
-
-// One AssignmentOut; the tariff's money fields are left out for a role that may not see pay.
-QJsonObject assignmentJson(const QSqlQuery& q, const Caller& caller) {
-    QJsonObject out{{QStringLiteral("id"), q.value(0).toString()},
-                    {QStringLiteral("employee_id"), q.value(1).toString()},
-                    {QStringLiteral("employee_name"),
-                     displayName(q.value(2).toString(), q.value(3).toString(),
-                                 q.value(4).isNull() ? QString() : q.value(4).toString())},
-                    {QStringLiteral("post_id"), q.value(5).toString()},
-                    {QStringLiteral("post_name"), q.value(6).toString()},
-                    {QStringLiteral("site_id"), q.value(7).toString()},
-                    {QStringLiteral("site_name"), q.value(8).toString()},
-                    {QStringLiteral("legal_entity_id"), q.value(9).toString()},
-                    {QStringLiteral("date_from"), q.value(10).toString()},
-                    {QStringLiteral("date_to"), textOrNull(q.value(11))},
-                    {QStringLiteral("rate_mode"), q.value(12).toString()},
-                    {QStringLiteral("period_amount"), integerOrNull(q.value(13))},
-                    {QStringLiteral("norm_hours"), textOrNull(q.value(14))},
-                    {QStringLiteral("hourly_rate"), textOrNull(q.value(15))},
-                    {QStringLiteral("target_amount"), integerOrNull(q.value(16))},
-                    {QStringLiteral("version"), q.value(17).toLongLong()}};
-    caller.redact(out);
-    return out;
-}
-
-std::optional<QJsonObject> findAssignment(Database& db, const Caller& caller, const QString& id) {
-    QSqlQuery q =
-        db.run(kAssignmentColumns + QStringLiteral(" WHERE a.id = :id"), {{QStringLiteral(":id"), id}});
-    if (!q.next()) {
-        return std::nullopt;
-    }
-    return assignmentJson(q, caller);
-}
-
-Response notFound() {
-    return refusals::notFoundRecord(QStringLiteral("Назначение"));
-}
-
-// An assignment as its owner's scope allows, or nothing.
-std::optional<QJsonObject> visibleAssignment(const Call& call, const QString& id) {
-    auto found = findAssignment(call.db(), *call.caller, id);
-    if (!found || !employeeInScope(call.db(), *call.caller,
-                                   found->value(QStringLiteral("employee_id")).toString(), call.today)) {
-        return std::nullopt;
-    }
-    return found;
-}
 
 Response listForEmployee(Call& call) {
     if (auto refusal = call.require({QStringLiteral("core.employee.view")})) {
@@ -108,123 +45,6 @@ Response listForEmployee(Call& call) {
         items.append(assignmentJson(rows, *call.caller));
     }
     return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
-}
-
-// A tariff as the body gives it, checked for its mode; the hourly rate derived unless typed in the direct
-// mode.
-struct Tariff {
-    QString mode;
-    std::optional<qint64> periodAmount;
-    std::optional<QString> normHours;
-    std::optional<QString> hourlyRate;
-    std::optional<qint64> targetAmount;
-    std::optional<QString> factHours;
-};
-
-const QStringList& rateModes() {
-    static const QStringList modes = {QStringLiteral("by_period"), QStringLiteral("direct"),
-                                      QStringLiteral("by_target")};
-    return modes;
-}
-
-// `fallbackMode`: the mode when the body names none (a tariff change keeps the current one).
-Tariff readTariff(BodyReader& body, const QJsonObject& raw, const QString& fallbackMode) {
-    Tariff t;
-    const Sent<QString> mode = body.text(QStringLiteral("rate_mode"), 20);
-    t.mode = mode.value.value_or(fallbackMode);
-    if (!rateModes().contains(t.mode)) {
-        body.fail(QStringLiteral("rate_mode"),
-                  QStringLiteral("Способ тарифа: by_period, direct или by_target"));
-        return t;
-    }
-    const auto amount = [&](const char* field, const QString& missing) -> std::optional<qint64> {
-        const Sent<qint64> value = body.integer(QString::fromLatin1(field), 1, kMaxTariffKopecks);
-        if (!value.value && !body.errors().contains(QString::fromLatin1(field))) {
-            body.fail(QString::fromLatin1(field), missing);
-        }
-        return value.value;
-    };
-    const auto hours = [&](const char* field, const QString& missing) -> std::optional<QString> {
-        const QString key = QString::fromLatin1(field);
-        const QJsonValue value = raw.value(key);
-        if (value.isUndefined() || value.isNull()) {
-            body.fail(key, missing);
-            return std::nullopt;
-        }
-        const auto parsed = value.isString() ? parseScaledDecimal(value.toString(), 2) : std::nullopt;
-        if (!parsed || parsed->units == 0) {
-            body.fail(key, QStringLiteral(
-                               "Часы — десятичная строка больше нуля, не больше двух знаков после точки"));
-            return std::nullopt;
-        }
-        return value.toString();
-    };
-    // Keys of another mode are refused rather than ignored: a rate sent beside an amount would otherwise look
-    // as if it had been taken.
-    const auto foreign = [&](const char* field, const QString& why) {
-        const QJsonValue value = raw.value(QString::fromLatin1(field));
-        if (!value.isUndefined() && !value.isNull()) {
-            body.fail(QString::fromLatin1(field), why);
-        }
-    };
-    const QString rateTyped =
-        QStringLiteral("Ставку задают только в режиме «Прямая ставка»: в остальных её считает сервер");
-    const QString otherMode = QStringLiteral("Это поле другого способа тарифа");
-    if (t.mode == QLatin1String("by_period")) {
-        t.periodAmount = amount("period_amount", QStringLiteral("Укажите сумму за период в копейках"));
-        t.normHours = hours("norm_hours", QStringLiteral("Укажите норму часов за период"));
-        foreign("hourly_rate", rateTyped);
-        foreign("target_amount", otherMode);
-        foreign("fact_hours_for_target", otherMode);
-        if (t.periodAmount && t.normHours) {
-            t.hourlyRate = hourlyRateFrom(*t.periodAmount, *t.normHours);
-        }
-    } else if (t.mode == QLatin1String("by_target")) {
-        t.targetAmount = amount("target_amount", QStringLiteral("Укажите целевую сумму в копейках"));
-        t.factHours = hours("fact_hours_for_target", QStringLiteral("Укажите отработанные часы"));
-        foreign("hourly_rate", rateTyped);
-        foreign("period_amount", otherMode);
-        foreign("norm_hours", otherMode);
-        if (t.targetAmount && t.factHours) {
-            t.hourlyRate = hourlyRateFrom(*t.targetAmount, *t.factHours);
-        }
-    } else {
-        const QJsonValue rate = raw.value(QStringLiteral("hourly_rate"));
-        t.hourlyRate = rate.isString() ? normalizedRate(rate.toString()) : std::nullopt;
-        if (!t.hourlyRate) {
-            body.fail(QStringLiteral("hourly_rate"),
-                      QStringLiteral(
-                          "Ставка — десятичная строка рублей в час, не больше шести знаков после точки"));
-        }
-        foreign("period_amount", otherMode);
-        foreign("norm_hours", otherMode);
-        foreign("target_amount", otherMode);
-        foreign("fact_hours_for_target", otherMode);
-    }
-    return t;
-}
-
-QVariant orNull(const std::optional<qint64>& v) {
-    return v ? QVariant::fromValue<qint64>(*v) : QVariant();
-}
-QVariant orNull(const std::optional<QString>& v) {
-    return v ? QVariant(*v) : QVariant();
-}
-
-std::optional<QDate> readDate(BodyReader& body, const char* field, bool required, const QString& missing) {
-    const QString key = QString::fromLatin1(field);
-    const Sent<QString> value = body.text(key, 10);
-    if (!value.value) {
-        if (required && !body.errors().contains(key)) {
-            body.fail(key, missing);
-        }
-        return std::nullopt;
-    }
-    const auto date = parseIsoDate(*value.value);
-    if (!date) {
-        body.fail(key, QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
-    }
-    return date;
 }
 
 struct PostInfo {
@@ -536,24 +356,6 @@ bool liveOn(const QJsonObject& assignment, const QDate& day) {
     return to.isNull() || QDate::fromString(to.toString(), Qt::ISODate) >= day;
 }
 
-// Steps the assignment's version when the body names the one it was made against; a stale one is refused.
-std::optional<Response> stepVersion(Database& db, const QString& id, const Sent<qint64>& version) {
-    QString sql = QStringLiteral("UPDATE assignments SET version = version + 1 WHERE id = :id");
-    Binds binds{{QStringLiteral(":id"), id}};
-    if (version.value) {
-        sql += QStringLiteral(" AND version = :v");
-        binds.emplace_back(QStringLiteral(":v"), *version.value);
-    }
-    QSqlQuery update = db.run(sql, binds);
-    if (update.numRowsAffected() == 1) {
-        return std::nullopt;
-    }
-    const qint64 current = db.scalar(QStringLiteral("SELECT version FROM assignments WHERE id = :id"),
-                                     {{QStringLiteral(":id"), id}})
-                               .toLongLong();
-    return versionConflict(current, *version.value);
-}
-
 Response close(Call& call) {
     if (auto refusal = call.require({kEdit})) {
         return *refusal;
@@ -706,168 +508,6 @@ Response transfer(Call& call) {
     return Response::json(out, 201);
 }
 
-const QString kRateChangeColumns = QStringLiteral(
-    "SELECT id, assignment_id, effective_from, rate_mode, old_hourly_rate, hourly_rate, old_period_amount,"
-    " period_amount, target_amount, changed_at, changed_by, basis FROM assignment_rate_changes");
-
-QJsonObject rateChangeJson(const QSqlQuery& q, const Caller& caller) {
-    QJsonObject out{{QStringLiteral("id"), q.value(0).toString()},
-                    {QStringLiteral("assignment_id"), q.value(1).toString()},
-                    {QStringLiteral("effective_from"), q.value(2).toString()},
-                    {QStringLiteral("rate_mode"), q.value(3).toString()},
-                    {QStringLiteral("old_hourly_rate"), textOrNull(q.value(4))},
-                    {QStringLiteral("new_hourly_rate"), textOrNull(q.value(5))},
-                    {QStringLiteral("old_period_amount"), integerOrNull(q.value(6))},
-                    {QStringLiteral("new_period_amount"), integerOrNull(q.value(7))},
-                    {QStringLiteral("target_amount"), integerOrNull(q.value(8))},
-                    {QStringLiteral("changed_at"), isoMoment(q.value(9).toLongLong())},
-                    {QStringLiteral("changed_by"), textOrNull(q.value(10))},
-                    {QStringLiteral("basis"), textOrNull(q.value(11))}};
-    // The old and new values are pay as much as the assignment's own fields are.
-    if (!caller.sees(QStringLiteral("hourly_rate"))) {
-        out.remove(QStringLiteral("old_hourly_rate"));
-        out.remove(QStringLiteral("new_hourly_rate"));
-    }
-    if (!caller.sees(QStringLiteral("period_amount"))) {
-        out.remove(QStringLiteral("old_period_amount"));
-        out.remove(QStringLiteral("new_period_amount"));
-    }
-    if (!caller.sees(QStringLiteral("target_amount"))) {
-        out.remove(QStringLiteral("target_amount"));
-    }
-    return out;
-}
-
-// A new tariff from a date. The assignment carries the latest tariff; the history keeps every change with the
-// values before and after, so a past period is still computed with the tariff it had.
-Response changeRate(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.rate.edit")})) {
-        return *refusal;
-    }
-    const QString id = call.params.at(0);
-    const auto before = visibleAssignment(call, id);
-    if (!before) {
-        return notFound();
-    }
-    Database& db = call.db();
-    QSqlQuery current =
-        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, hourly_rate, target_amount,"
-                              " fact_hours_for_target FROM assignments WHERE id = :id"),
-               {{QStringLiteral(":id"), id}});
-    current.next();
-    const QString currentMode = current.value(0).toString();
-    const QVariant oldPeriod = current.value(1);
-    const QVariant oldNorm = current.value(2);
-    const QVariant oldRate = current.value(3);
-    const QVariant oldTarget = current.value(4);
-    const QVariant oldFact = current.value(5);
-    current.finish();
-
-    BodyReader body(call.body);
-    const auto effective =
-        readDate(body, "effective_from", true, QStringLiteral("Укажите, с какого дня действует новый тариф"));
-    const QString basis =
-        body.requiredText(QStringLiteral("basis"), 1000, QStringLiteral("Основание обязательно"));
-    const Tariff t = readTariff(body, call.body, currentMode);
-    const Sent<qint64> version =
-        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
-    const QDate from = QDate::fromString(before->value(QStringLiteral("date_from")).toString(), Qt::ISODate);
-    const QJsonValue toValue = before->value(QStringLiteral("date_to"));
-    if (effective && *effective < from) {
-        body.fail(QStringLiteral("effective_from"),
-                  QStringLiteral("Раньше начала назначения (%1)").arg(dmy(from)));
-    } else if (effective && !toValue.isNull() &&
-               *effective > QDate::fromString(toValue.toString(), Qt::ISODate)) {
-        body.fail(QStringLiteral("effective_from"),
-                  QStringLiteral("Позже последнего дня назначения (%1)")
-                      .arg(dmy(QDate::fromString(toValue.toString(), Qt::ISODate))));
-    }
-    if (!body.ok()) {
-        return refusals::invalid(body.errors());
-    }
-    Transaction tx(db);
-    if (auto stale = stepVersion(db, id, version)) {
-        return *stale;
-    }
-    const QString changeId = crypto::randomUuid();
-    db.run(QStringLiteral(
-               "INSERT INTO assignment_rate_changes (id, assignment_id, effective_from, rate_mode, "
-               "period_amount,"
-               " norm_hours, hourly_rate, target_amount, fact_hours_for_target, old_rate_mode, "
-               "old_period_amount,"
-               " old_norm_hours, old_hourly_rate, old_target_amount, old_fact_hours_for_target, changed_at,"
-               " changed_by, basis) VALUES (:id, :a, :ef, :m, :pa, :nh, :hr, :ta, :fh, :om, :opa, :onh, :ohr,"
-               " :ota, :ofh, :at, :by, :b)"),
-           {{QStringLiteral(":id"), changeId},
-            {QStringLiteral(":a"), id},
-            {QStringLiteral(":ef"), effective->toString(Qt::ISODate)},
-            {QStringLiteral(":m"), t.mode},
-            {QStringLiteral(":pa"), orNull(t.periodAmount)},
-            {QStringLiteral(":nh"), orNull(t.normHours)},
-            {QStringLiteral(":hr"), orNull(t.hourlyRate)},
-            {QStringLiteral(":ta"), orNull(t.targetAmount)},
-            {QStringLiteral(":fh"), orNull(t.factHours)},
-            {QStringLiteral(":om"), currentMode},
-            {QStringLiteral(":opa"), oldPeriod},
-            {QStringLiteral(":onh"), oldNorm},
-            {QStringLiteral(":ohr"), oldRate},
-            {QStringLiteral(":ota"), oldTarget},
-            {QStringLiteral(":ofh"), oldFact},
-            {QStringLiteral(":at"), call.nowMs},
-            {QStringLiteral(":by"), call.caller->userId},
-            {QStringLiteral(":b"), basis}});
-    db.run(
-        QStringLiteral("UPDATE assignments SET rate_mode = :m, period_amount = :pa, norm_hours = :nh,"
-                       " hourly_rate = :hr, target_amount = :ta, fact_hours_for_target = :fh WHERE id = :id"),
-        {{QStringLiteral(":m"), t.mode},
-         {QStringLiteral(":pa"), orNull(t.periodAmount)},
-         {QStringLiteral(":nh"), orNull(t.normHours)},
-         {QStringLiteral(":hr"), orNull(t.hourlyRate)},
-         {QStringLiteral(":ta"), orNull(t.targetAmount)},
-         {QStringLiteral(":fh"), orNull(t.factHours)},
-         {QStringLiteral(":id"), id}});
-    QSqlQuery row =
-        db.run(kRateChangeColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), changeId}});
-    row.next();
-    Caller everything = *call.caller;
-    everything.hiddenFields.clear();
-    writeAudit(
-        db,
-        {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("rate_change"),
-         QJsonObject{{QStringLiteral("hourly_rate"),
-                      QJsonObject{{QStringLiteral("from"), textOrNull(oldRate)},
-                                  {QStringLiteral("to"),
-                                   t.hourlyRate ? QJsonValue(*t.hourlyRate) : QJsonValue(QJsonValue::Null)}}},
-                     {QStringLiteral("rate_mode"),
-                      QJsonObject{{QStringLiteral("from"), currentMode}, {QStringLiteral("to"), t.mode}}},
-                     {QStringLiteral("effective_from"), effective->toString(Qt::ISODate)}},
-         basis},
-        call.nowMs);
-    const QJsonObject out = rateChangeJson(row, *call.caller);
-    row.finish();
-    tx.commit();
-    return Response::json(out, 201);
-}
-
-Response rateChanges(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.rate.view")})) {
-        return *refusal;
-    }
-    const QString id = call.params.at(0);
-    if (!visibleAssignment(call, id)) {
-        return notFound();
-    }
-    QSqlQuery rows =
-        call.db().run(kRateChangeColumns + QStringLiteral(" WHERE assignment_id = :a"
-                                                          " ORDER BY effective_from DESC, changed_at DESC"),
-                      {{QStringLiteral(":a"), id}});
-    QJsonArray items;
-    while (rows.next()) {
-        items.append(rateChangeJson(rows, *call.caller));
-    }
-    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
-}
-
 } // namespace
 
 void addAssignmentRoutes(Router& router) {
@@ -876,8 +516,6 @@ void addAssignmentRoutes(Router& router) {
     router.add("POST", QStringLiteral("/api/v1/assignments/bulk"), Guard::Signed, createBulk);
     router.add("POST", QStringLiteral("/api/v1/assignments/{id}/close"), Guard::Signed, close);
     router.add("POST", QStringLiteral("/api/v1/assignments/{id}/transfer"), Guard::Signed, transfer);
-    router.add("POST", QStringLiteral("/api/v1/assignments/{id}/rate-change"), Guard::Signed, changeRate);
-    router.add("GET", QStringLiteral("/api/v1/assignments/{id}/rate-changes"), Guard::Signed, rateChanges);
 }
 
 } // namespace demo
