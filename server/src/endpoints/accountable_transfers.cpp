@@ -4,6 +4,7 @@
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
+#include "rules/accountable_transfer.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
 #include "wire/envelope.h"
@@ -112,22 +113,16 @@ bool isOwn(const Caller& caller, const Person& person) {
     return caller.employeeId && *caller.employeeId == person.employeeId;
 }
 
-// A transfer is entered by the finance department for both sides (confirmed at once: it enters a hand-over
-// that already happened) or by the sender himself from his own balance (it then waits for the receiver).
-// Nobody confirms for the receiver a transfer out of his own pocket, whatever his rights: the receiver's word
-// that the money arrived is the only evidence the hand-over has.
-Response startTransfer(Call& call) {
-    const QString right = QStringLiteral("core.accountable.transfer");
-    // Without the right one may only hand over one's own money.
-    if (!call.caller->can(right)) {
-        const auto own = ownPerson(call);
-        const QJsonValue from = call.body.value(QStringLiteral("from_person_id"));
-        if (!own || (from.isString() && !from.toString().trimmed().isEmpty() &&
-                     from.toString().trimmed() != own->id)) {
-            return *call.require({right});
-        }
-    }
-    BodyReader body(call.body);
+// What a transfer request names, read and checked against the store; nothing when the body is refused.
+struct TransferIn {
+    Person sender;
+    Person receiver;
+    Kopecks amount = 0;
+    std::optional<QString> basis;
+    bool confirmNow = false;
+};
+
+std::optional<TransferIn> readTransferIn(Call& call, BodyReader& body) {
     const Sent<QString> fromId = body.text(QStringLiteral("from_person_id"), 100);
     const QString toId = body.requiredText(QStringLiteral("to_person_id"), 100,
                                            QStringLiteral("Выберите, кому передают деньги"));
@@ -170,63 +165,43 @@ Response startTransfer(Call& call) {
         }
     }
     if (!body.ok()) {
-        return refusals::invalid(body.errors());
+        return std::nullopt;
     }
-    const bool ownMoney = isOwn(*call.caller, *sender);
-    if (!ownMoney) {
-        if (auto refusal = call.require({right})) {
-            return *refusal;
-        }
-    }
-    if (confirmNow) {
-        if (auto refusal = call.require({right})) {
-            return *refusal;
-        }
-        if (ownMoney) {
-            return refuse(403,
-                          {QStringLiteral("self_confirmation"),
-                           QStringLiteral("Подтвердить получение за получателя нельзя"),
-                           QStringLiteral("Вы передаёте деньги со своего остатка, а получение подтверждает "
-                                          "тот, кто их взял."),
-                           QStringLiteral("отправьте передачу без подтверждения — получатель подтвердит её "
-                                          "сам, либо попросите оформить её финансовый отдел"),
-                           {},
-                           {}});
-        }
-    }
+    return TransferIn{*sender, *receiver, *amount.value, basis.value, confirmNow};
+}
 
-    Database& db = call.db();
-    Transaction tx(db);
-    const Balance senderBefore = loadBalance(db, sender->id);
-    if (*amount.value > senderBefore.freeBalance()) {
-        const Kopecks free = std::max<Kopecks>(0, senderBefore.freeBalance());
-        QString hint = QStringLiteral("На %1 сейчас %2")
-                           .arg(sender->name, formatRubles(senderBefore.unconfirmedBalance));
-        if (senderBefore.inTransitOut > 0) {
-            hint += QStringLiteral(", из них %1 уже в пути к другим")
-                        .arg(formatRubles(senderBefore.inTransitOut));
-        }
-        hint +=
-            QStringLiteral(": передать можно не больше %1. Иначе сумма уйдёт в минус у одного и задвоится у "
+// More than the sender's free balance would go negative on one side and double on the other.
+Response aboveFreeBalance(const Person& sender, const Balance& before) {
+    const Kopecks free = std::max<Kopecks>(0, before.freeBalance());
+    QString hint =
+        QStringLiteral("На %1 сейчас %2").arg(sender.name, formatRubles(before.unconfirmedBalance));
+    if (before.inTransitOut > 0) {
+        hint += QStringLiteral(", из них %1 уже в пути к другим").arg(formatRubles(before.inTransitOut));
+    }
+    hint += QStringLiteral(": передать можно не больше %1. Иначе сумма уйдёт в минус у одного и задвоится у "
                            "другого.")
                 .arg(formatRubles(free));
-        return refuse(422, {QStringLiteral("amount_above_free_balance"),
-                            QStringLiteral("Сумма больше свободного остатка"),
-                            hint,
-                            QStringLiteral("уменьшите сумму"),
-                            {{QStringLiteral("amount"),
-                              QStringLiteral("Не больше свободного остатка %1").arg(formatRubles(free))}},
-                            QJsonObject{{QStringLiteral("free_balance"), free}}});
-    }
+    return refuse(422, {QStringLiteral("amount_above_free_balance"),
+                        QStringLiteral("Сумма больше свободного остатка"),
+                        hint,
+                        QStringLiteral("уменьшите сумму"),
+                        {{QStringLiteral("amount"),
+                          QStringLiteral("Не больше свободного остатка %1").arg(formatRubles(free))}},
+                        QJsonObject{{QStringLiteral("free_balance"), free}}});
+}
+
+// Writes the transfer, moving both ledgers when it is confirmed at once, and returns its id.
+QString insertTransfer(Call& call, const TransferIn& t, const Balance& senderBefore) {
+    Database& db = call.db();
     const QString id = crypto::randomUuid();
-    const Balance receiverBefore = loadBalance(db, receiver->id);
+    const Balance receiverBefore = loadBalance(db, t.receiver.id);
     Kopecks senderAfter = senderBefore.unconfirmedBalance;
     Kopecks receiverAfter = receiverBefore.unconfirmedBalance;
-    if (confirmNow) {
-        senderAfter -= *amount.value;
-        receiverAfter += *amount.value;
-        moveLedger(db, sender->id, -*amount.value);
-        moveLedger(db, receiver->id, *amount.value);
+    if (t.confirmNow) {
+        senderAfter -= t.amount;
+        receiverAfter += t.amount;
+        moveLedger(db, t.sender.id, -t.amount);
+        moveLedger(db, t.receiver.id, t.amount);
     }
     db.run(QStringLiteral("INSERT INTO cash_transfers (id, from_person_id, to_person_id, amount, status, "
                           "basis, transferred_at,"
@@ -234,28 +209,75 @@ Response startTransfer(Call& call) {
                           "created_at, created_by)"
                           " VALUES (:id, :f, :to, :a, :s, :basis, :d, :ct, :cb, :sb, :rb, :t, :u)"),
            {{QStringLiteral(":id"), id},
-            {QStringLiteral(":f"), sender->id},
-            {QStringLiteral(":to"), receiver->id},
-            {QStringLiteral(":a"), QVariant::fromValue<qint64>(*amount.value)},
-            {QStringLiteral(":s"), confirmNow ? QStringLiteral("accepted") : QStringLiteral("pending")},
-            {QStringLiteral(":basis"), basis.value ? QVariant(*basis.value) : QVariant()},
+            {QStringLiteral(":f"), t.sender.id},
+            {QStringLiteral(":to"), t.receiver.id},
+            {QStringLiteral(":a"), QVariant::fromValue<qint64>(t.amount)},
+            {QStringLiteral(":s"), t.confirmNow ? QStringLiteral("accepted") : QStringLiteral("pending")},
+            {QStringLiteral(":basis"), t.basis ? QVariant(*t.basis) : QVariant()},
             {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
-            {QStringLiteral(":ct"), confirmNow ? QVariant::fromValue<qint64>(call.nowMs) : QVariant()},
-            {QStringLiteral(":cb"), confirmNow ? QVariant(call.caller->displayName) : QVariant()},
+            {QStringLiteral(":ct"), t.confirmNow ? QVariant::fromValue<qint64>(call.nowMs) : QVariant()},
+            {QStringLiteral(":cb"), t.confirmNow ? QVariant(call.caller->displayName) : QVariant()},
             {QStringLiteral(":sb"), QVariant::fromValue<qint64>(senderAfter)},
             {QStringLiteral(":rb"), QVariant::fromValue<qint64>(receiverAfter)},
             {QStringLiteral(":t"), call.nowMs},
             {QStringLiteral(":u"), call.caller->userId}});
+    return id;
+}
+
+// A transfer is entered by the finance department for both sides (confirmed at once: it enters a hand-over
+// that already happened) or by the sender himself from his own balance (it then waits for the receiver).
+// The rule of who may do which is transferStart() in rules/accountable_transfer.h.
+Response startTransfer(Call& call) {
+    const QString right = QStringLiteral("core.accountable.transfer");
+    // Without the right one may only hand over one's own money; said before the body is looked at, so that
+    // a stranger's form is not checked field by field.
+    if (!call.caller->can(right)) {
+        const auto own = ownPerson(call);
+        const QJsonValue from = call.body.value(QStringLiteral("from_person_id"));
+        if (!own || (from.isString() && !from.toString().trimmed().isEmpty() &&
+                     from.toString().trimmed() != own->id)) {
+            return *call.require({right});
+        }
+    }
+    BodyReader body(call.body);
+    const std::optional<TransferIn> t = readTransferIn(call, body);
+    if (!t) {
+        return refusals::invalid(body.errors());
+    }
+    switch (transferStart(call.caller->can(right), isOwn(*call.caller, t->sender), t->confirmNow)) {
+    case TransferStart::Allowed:
+        break;
+    case TransferStart::NeedsTransferRight:
+        return *call.require({right});
+    case TransferStart::SelfConfirmation:
+        return refuse(403, {QStringLiteral("self_confirmation"),
+                            QStringLiteral("Подтвердить получение за получателя нельзя"),
+                            QStringLiteral("Вы передаёте деньги со своего остатка, а получение подтверждает "
+                                           "тот, кто их взял."),
+                            QStringLiteral("отправьте передачу без подтверждения — получатель подтвердит её "
+                                           "сам, либо попросите оформить её финансовый отдел"),
+                            {},
+                            {}});
+    }
+
+    Database& db = call.db();
+    Transaction tx(db);
+    const Balance senderBefore = loadBalance(db, t->sender.id);
+    if (t->amount > senderBefore.freeBalance()) {
+        return aboveFreeBalance(t->sender, senderBefore);
+    }
+    const QString id = insertTransfer(call, *t, senderBefore);
     QJsonObject out = *oneTransfer(db, id);
     QJsonObject audited = out;
     audited.remove(QStringLiteral("idempotent_replay"));
-    auditCreation(call, QStringLiteral("cash_transfer"), id, audited, basis.value.value_or(QString()));
-    const QString money = formatRubles(*amount.value);
+    auditCreation(call, QStringLiteral("cash_transfer"), id, audited, t->basis.value_or(QString()));
+    const QString money = formatRubles(t->amount);
     notifyEmployee(
-        call, receiver->employeeId, QStringLiteral("cash_transfer"), QStringLiteral("Передача подотчёта"),
-        confirmNow ? QStringLiteral("%1 передал(а) вам %2 под отчёт").arg(sender->name, money)
-                   : QStringLiteral("%1 передаёт вам %2 — подтвердите получение").arg(sender->name, money),
-        basis.value.value_or(QString()), QStringLiteral("cash_transfer"), id);
+        call, t->receiver.employeeId, QStringLiteral("cash_transfer"), QStringLiteral("Передача подотчёта"),
+        t->confirmNow
+            ? QStringLiteral("%1 передал(а) вам %2 под отчёт").arg(t->sender.name, money)
+            : QStringLiteral("%1 передаёт вам %2 — подтвердите получение").arg(t->sender.name, money),
+        t->basis.value_or(QString()), QStringLiteral("cash_transfer"), id);
     tx.commit();
     return Response::json(out, 201);
 }

@@ -1,0 +1,35 @@
+#include "rules/accountable_transfer.h"
+
+#include <gtest/gtest.h>
+
+namespace demo {
+namespace {
+
+TEST(TransferStart, OnlyTheRightMovesOthersMoneyAndNobodyConfirmsForHisOwnReceiver) {
+    struct Case {
+        bool holdsRight;
+        bool ownMoney;
+        bool confirmNow;
+        TransferStart expected;
+    };
+    const Case cases[] = {
+        // A guard or a senior hands over his own cash; the receiver confirms later.
+        {false, true, false, TransferStart::Allowed},
+        {false, true, true, TransferStart::NeedsTransferRight},
+        {false, false, false, TransferStart::NeedsTransferRight},
+        {false, false, true, TransferStart::NeedsTransferRight},
+        // The finance department enters a hand-over between two others, waiting or already received.
+        {true, false, false, TransferStart::Allowed},
+        {true, false, true, TransferStart::Allowed},
+        // Its own money it may send, but not confirm as received for the other side.
+        {true, true, false, TransferStart::Allowed},
+        {true, true, true, TransferStart::SelfConfirmation},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(transferStart(c.holdsRight, c.ownMoney, c.confirmNow), c.expected)
+            << "right " << c.holdsRight << ", own " << c.ownMoney << ", confirm " << c.confirmNow;
+    }
+}
+
+} // namespace
+} // namespace demo
