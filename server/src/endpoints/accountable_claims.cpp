@@ -8,6 +8,7 @@
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
+#include "rules/accountable_claim.h"
 #include "rules/audit.h"
 #include "wire/envelope.h"
 #include "wire/validation.h"
@@ -280,12 +281,21 @@ std::optional<Category> findCategory(Database& db, const QString& id) {
                     q.value(6).toInt() == 1};
 }
 
-Response createClaim(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.accountable.claim_create")})) {
-        return *refusal;
-    }
+// What a new claim names, read and checked against the store; nothing when the body is refused.
+struct ClaimIn {
+    Person person;
+    Category category;
+    QString legalEntityId;
+    QString title;
+    Kopecks amount = 0;
+    std::optional<QString> spentAt;
+    std::optional<QString> siteId;
+    std::optional<QString> recipientId;
+    QStringList fileIds;
+};
+
+std::optional<ClaimIn> readClaimIn(Call& call, BodyReader& body) {
     Database& db = call.db();
-    BodyReader body(call.body);
     const Sent<QString> personId = body.text(QStringLiteral("accountable_person_id"), 100);
     std::optional<Person> p = personId.value ? visiblePerson(call, *personId.value) : ownPerson(call);
     if (!p) {
@@ -324,7 +334,7 @@ Response createClaim(Call& call) {
     const Sent<QString> spentAt = body.text(QStringLiteral("spent_at"), 10);
     if (spentAt.value) {
         const auto date = parseIsoDate(*spentAt.value);
-        if (!date || *date > call.today || *date < call.today.addYears(-3)) {
+        if (!spendingDateAllowed(date, call.today)) {
             body.fail(QStringLiteral("spent_at"),
                       QStringLiteral("Дата траты в виде ГГГГ-ММ-ДД, не позже сегодня"));
         }
@@ -379,22 +389,24 @@ Response createClaim(Call& call) {
         }
         noReceipt = noReceiptValue.toBool();
     }
-    if (body.ok() && fileIds.isEmpty() && !noReceipt) {
-        body.fail(QStringLiteral("receipt_file_ids"),
-                  QStringLiteral("Приложите снимок чека либо отметьте, что чека нет"));
-    }
-    if (body.ok() && !fileIds.isEmpty() && noReceipt) {
-        body.fail(QStringLiteral("no_receipt"),
-                  QStringLiteral("Чек приложен — «чека нет» отмечать не нужно"));
+    if (body.ok()) {
+        if (const auto problem = receiptProblem(!fileIds.isEmpty(), noReceipt)) {
+            body.fail(problem->field, problem->message);
+        }
     }
     if (!body.ok()) {
-        return refusals::invalid(body.errors());
+        return std::nullopt;
     }
+    return ClaimIn{*p,           *category,       entity, title, *amount.value, spentAt.value,
+                   siteId.value, recipient.value, fileIds};
+}
 
-    Transaction tx(db);
+// Writes the claim with its receipts and returns its id.
+QString insertClaim(Call& call, const ClaimIn& c) {
+    Database& db = call.db();
     const QString id = crypto::randomUuid();
     // Submitting changes no balance: the amount only moves into "under review".
-    const Kopecks balance = loadBalance(db, p->id).unconfirmedBalance;
+    const Kopecks balance = loadBalance(db, c.person.id).unconfirmedBalance;
     db.run(
         QStringLiteral(
             "INSERT INTO expense_claims (id, person_id, category_id, legal_entity_id, site_id,"
@@ -402,35 +414,50 @@ Response createClaim(Call& call) {
             " balance_after, created_at, created_by)"
             " VALUES (:id, :p, :c, :le, :s, :r, :ti, :st, :a, :sp, 'submitted', :nr, :t, :b, :t, :u)"),
         {{QStringLiteral(":id"), id},
-         {QStringLiteral(":p"), p->id},
-         {QStringLiteral(":c"), category->id},
-         {QStringLiteral(":le"), entity},
-         {QStringLiteral(":s"), siteId.value ? QVariant(*siteId.value) : QVariant()},
-         {QStringLiteral(":r"), recipient.value ? QVariant(*recipient.value) : QVariant()},
-         {QStringLiteral(":ti"), title},
-         {QStringLiteral(":st"), searchText({title})},
-         {QStringLiteral(":a"), QVariant::fromValue<qint64>(*amount.value)},
-         {QStringLiteral(":sp"), spentAt.value ? QVariant(*spentAt.value) : QVariant()},
-         {QStringLiteral(":nr"), fileIds.isEmpty() ? 1 : 0},
+         {QStringLiteral(":p"), c.person.id},
+         {QStringLiteral(":c"), c.category.id},
+         {QStringLiteral(":le"), c.legalEntityId},
+         {QStringLiteral(":s"), c.siteId ? QVariant(*c.siteId) : QVariant()},
+         {QStringLiteral(":r"), c.recipientId ? QVariant(*c.recipientId) : QVariant()},
+         {QStringLiteral(":ti"), c.title},
+         {QStringLiteral(":st"), searchText({c.title})},
+         {QStringLiteral(":a"), QVariant::fromValue<qint64>(c.amount)},
+         {QStringLiteral(":sp"), c.spentAt ? QVariant(*c.spentAt) : QVariant()},
+         {QStringLiteral(":nr"), c.fileIds.isEmpty() ? 1 : 0},
          {QStringLiteral(":t"), call.nowMs},
          {QStringLiteral(":b"), QVariant::fromValue<qint64>(balance)},
          {QStringLiteral(":u"), call.caller->userId}});
-    for (const QString& fileId : fileIds) {
+    for (const QString& fileId : c.fileIds) {
         db.run(QStringLiteral("INSERT INTO claim_receipts (id, claim_id, file_id, uploaded_at)"
                               " SELECT :id, :c, id, uploaded_at FROM files WHERE id = :f"),
                {{QStringLiteral(":id"), crypto::randomUuid()},
                 {QStringLiteral(":c"), id},
                 {QStringLiteral(":f"), fileId}});
     }
+    return id;
+}
+
+Response createClaim(Call& call) {
+    if (auto refusal = call.require({QStringLiteral("core.accountable.claim_create")})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const std::optional<ClaimIn> t = readClaimIn(call, body);
+    if (!t) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    const QString id = insertClaim(call, *t);
     QJsonObject out = *oneClaim(db, id);
     QJsonObject audited = out;
     audited.remove(QStringLiteral("idempotent_replay"));
     audited.remove(QStringLiteral("receipts"));
     auditCreation(call, QStringLiteral("expense_claim"), id, audited);
-    notifyHolders(call, QStringLiteral("core.accountable.claim_accept"), QStringLiteral("expense_claim"),
-                  QStringLiteral("Отчёт по чеку"),
-                  QStringLiteral("Чек на приёмку: %1").arg(formatRubles(*amount.value)),
-                  QStringLiteral("%1 · %2").arg(p->name, title), QStringLiteral("expense_claim"), id);
+    notifyHolders(
+        call, QStringLiteral("core.accountable.claim_accept"), QStringLiteral("expense_claim"),
+        QStringLiteral("Отчёт по чеку"), QStringLiteral("Чек на приёмку: %1").arg(formatRubles(t->amount)),
+        QStringLiteral("%1 · %2").arg(t->person.name, t->title), QStringLiteral("expense_claim"), id);
     tx.commit();
     return Response::json(out, 201);
 }
