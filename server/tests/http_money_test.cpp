@@ -525,6 +525,34 @@ TEST_F(MoneyTest, ABatchAcceptWithANonStringIdIsRefusedNamingTheList) {
         QStringLiteral("Ожидается список идентификаторов"));
 }
 
+// The summary is of a month: the one asked for as a pair, with every figure in one of its three states.
+TEST_F(MoneyTest, TheSummaryIsOfTheMonthAskedForAndRefusesAMonthWithoutItsYear) {
+    const Reply february =
+        client->get(QStringLiteral("/api/v1/accountable/dashboard?year=2028&month=2"), finance());
+    ASSERT_EQ(february.status, 200) << february.body.toStdString();
+    const QJsonObject out = february.json();
+    EXPECT_EQ(out.value(QStringLiteral("period_from")).toString(), QStringLiteral("2028-02-01"));
+    EXPECT_EQ(out.value(QStringLiteral("period_to")).toString(), QStringLiteral("2028-02-29"));
+    EXPECT_EQ(out.value(QStringLiteral("period_title")).toString(), QStringLiteral("Февраль 2028"));
+    for (const char* key : {"unconfirmed_total", "people_with_balance", "debts_total", "understaffed_sites",
+                            "payable_total", "debts_to_withhold", "understaffed_hours"}) {
+        const QString state =
+            out.value(QString::fromLatin1(key)).toObject().value(QStringLiteral("state")).toString();
+        EXPECT_TRUE(state == QLatin1String("value") || state == QLatin1String("zero") ||
+                    state == QLatin1String("unknown"))
+            << key << ": " << state.toStdString();
+    }
+    EXPECT_TRUE(out.value(QStringLiteral("payable_total"))
+                    .toObject()
+                    .value(QStringLiteral("expected_from"))
+                    .toString()
+                    .contains(QStringLiteral("февраль 2028")));
+
+    const Reply alone = client->get(QStringLiteral("/api/v1/accountable/dashboard?month=2"), finance());
+    ASSERT_EQ(alone.status, 422);
+    EXPECT_TRUE(alone.json().value(QStringLiteral("fields")).toObject().contains(QStringLiteral("year")));
+}
+
 TEST_F(MoneyTest, SwitchingAPersonOffCarriesTheBalanceToADebt) {
     const QJsonObject holder = personWithFree(1'000'00);
     const QString id = holder.value(QStringLiteral("id")).toString();

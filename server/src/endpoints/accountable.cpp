@@ -9,6 +9,7 @@
 #include "auth/crypto.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
+#include "rules/report_month.h"
 #include "wire/envelope.h"
 #include "wire/validation.h"
 #include "wire/values.h"
@@ -23,9 +24,6 @@ namespace demo {
 namespace {
 
 using namespace accountable;
-
-const char* const kMonthTitles[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
-                                    "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
 
 // ---- Persons ----------------------------------------------------------------------------------------------
 
@@ -310,45 +308,11 @@ QJsonObject countKpi(qint64 count, const QString& zeroReason) {
     return count == 0 ? kpiZero(std::nullopt, qint64{0}, zeroReason) : kpiValue(std::nullopt, count);
 }
 
-Response dashboard(Call& call) {
-    if (auto refusal = call.require({kPermissionView})) {
-        return *refusal;
-    }
-    const Request& request = call.request;
-    QMap<QString, QString> errors;
-    int year = call.today.year();
-    int month = call.today.month();
-    const QString yearText = request.param(QStringLiteral("year"));
-    const QString monthText = request.param(QStringLiteral("month"));
-    // The period travels as a pair; a year alone says nothing about the month and is ignored.
-    if (!yearText.isNull() && !monthText.isNull()) {
-        bool yearOk = false;
-        bool monthOk = false;
-        const int y = yearText.toInt(&yearOk);
-        const int m = monthText.toInt(&monthOk);
-        if (!yearOk || y < 2000 || y > 2100) {
-            errors.insert(QStringLiteral("year"), QStringLiteral("Год от 2000 до 2100"));
-        }
-        if (!monthOk || m < 1 || m > 12) {
-            errors.insert(QStringLiteral("month"), QStringLiteral("Месяц от 1 до 12"));
-        }
-        year = y;
-        month = m;
-    } else if (yearText.isNull() && !monthText.isNull()) {
-        errors.insert(QStringLiteral("year"), QStringLiteral("Месяц передаётся вместе с годом"));
-    }
-    if (!errors.isEmpty()) {
-        return refusals::invalid(errors);
-    }
-    const QDate from(year, month, 1);
-    const QDate to = from.addMonths(1).addDays(-1);
-    const QString periodTitle =
-        QString::fromUtf8(kMonthTitles[month - 1]) + QLatin1Char(' ') + QString::number(year);
-    const QString entity = request.param(QStringLiteral("legal_entity_id"));
+// Unconfirmed money in the field: the positive balances of the active persons this caller sees (of one
+// legal entity when `entity` is not null). A negative balance is the company's debt to a person and would
+// hide money that is out there.
+void addBalanceKpis(Call& call, const QString& entity, QJsonObject& out) {
     Database& db = call.db();
-
-    // Unconfirmed money in the field: the positive balances of the active persons this caller sees. A
-    // negative balance is the company's debt to a person and would hide money that is out there.
     QStringList where{QStringLiteral("p.is_active = 1")};
     Binds binds;
     if (!entity.isNull()) {
@@ -382,71 +346,90 @@ Response dashboard(Call& call) {
             ++withBalance;
         }
     }
-
-    QJsonObject out;
     out.insert(QStringLiteral("unconfirmed_total"),
                moneyKpi(unconfirmed, QStringLiteral("Ни на ком нет неподтверждённых денег: всё выданное "
                                                     "возвращено или подтверждено чеками")));
     out.insert(QStringLiteral("people_with_balance"),
                countKpi(withBalance, QStringLiteral("Деньги под отчётом ни на ком не висят")));
+}
 
-    const QString needsRight = QStringLiteral("право «Сводка и дела»");
+// The figures of the finance department: debts, understaffed sites, and what pay sheets and timesheets
+// would give.
+void addFinanceKpis(Call& call, const QString& entity, const ReportMonth& period, QJsonObject& out) {
+    Database& db = call.db();
+    const QString periodTitle = period.title();
+    Binds debtBinds;
+    // In force: what the people registry counts as a debt too (being withheld, rescheduled, paused or
+    // handed to collectors), so that the two screens agree.
+    QString debtSql =
+        QStringLiteral("SELECT coalesce(sum(outstanding), 0) FROM debts WHERE outstanding > 0"
+                       " AND status IN ('active', 'restructured', 'suspended', 'external_collection')");
+    if (!entity.isNull()) {
+        debtSql += QStringLiteral(" AND legal_entity_id = :le");
+        debtBinds.emplace_back(QStringLiteral(":le"), entity);
+    }
+    out.insert(QStringLiteral("debts_total"), moneyKpi(db.scalar(debtSql, debtBinds).toLongLong(),
+                                                       QStringLiteral("Действующих долгов сотрудников нет")));
+    // Understaffed sites today, by the directory's own staffing figures.
+    const auto staffing = allSiteStaffing(db, call.today);
+    qint64 understaffed = 0;
+    QSet<QString> entitySites;
+    if (!entity.isNull()) {
+        QSqlQuery sites =
+            db.run(QStringLiteral("SELECT id FROM sites WHERE legal_entity_id = :le AND is_active = 1"),
+                   {{QStringLiteral(":le"), entity}});
+        while (sites.next()) {
+            entitySites.insert(sites.value(0).toString());
+        }
+    }
+    for (const auto& [siteId, figures] : staffing) {
+        if (figures.deficit() > 0 && (entity.isNull() || entitySites.contains(siteId))) {
+            ++understaffed;
+        }
+    }
+    out.insert(QStringLiteral("understaffed_sites"),
+               countKpi(understaffed, QStringLiteral("Все активные посты закрыты людьми")));
+    // Pay sheets and timesheets are not kept by this server yet: the figures built on them are unknown
+    // rather than zero.
+    out.insert(QStringLiteral("payable_total"),
+               kpiUnknown(QStringLiteral("Считается по ведомостям периода"),
+                          QStringLiteral("ведомости за %1 ещё не посчитаны").arg(periodTitle.toLower())));
+    out.insert(
+        QStringLiteral("debts_to_withhold"),
+        kpiUnknown(QStringLiteral("Удержания считаются по посчитанным ведомостям периода"),
+                   QStringLiteral("ни одна ведомость за %1 ещё не посчитана").arg(periodTitle.toLower())));
+    out.insert(QStringLiteral("understaffed_hours"),
+               kpiUnknown(QStringLiteral("Недобор в часах считается по табелям месяца"),
+                          QStringLiteral("табели за %1 ещё не заполнены").arg(periodTitle.toLower())));
+}
+
+Response dashboard(Call& call) {
+    if (auto refusal = call.require({kPermissionView})) {
+        return *refusal;
+    }
+    const Request& request = call.request;
+    QMap<QString, QString> errors;
+    const ReportMonth period = reportMonth(request.param(QStringLiteral("year")),
+                                           request.param(QStringLiteral("month")), call.today, errors);
+    if (!errors.isEmpty()) {
+        return refusals::invalid(errors);
+    }
+    const QString entity = request.param(QStringLiteral("legal_entity_id"));
+
+    QJsonObject out;
+    addBalanceKpis(call, entity, out);
     if (call.caller->can(QStringLiteral("core.dashboard.view")) && call.caller->scope == Scope::All) {
-        Binds debtBinds;
-        // In force: what the people registry counts as a debt too (being withheld, rescheduled, paused or
-        // handed to collectors), so that the two screens agree.
-        QString debtSql =
-            QStringLiteral("SELECT coalesce(sum(outstanding), 0) FROM debts WHERE outstanding > 0"
-                           " AND status IN ('active', 'restructured', 'suspended', 'external_collection')");
-        if (!entity.isNull()) {
-            debtSql += QStringLiteral(" AND legal_entity_id = :le");
-            debtBinds.emplace_back(QStringLiteral(":le"), entity);
-        }
-        out.insert(QStringLiteral("debts_total"),
-                   moneyKpi(db.scalar(debtSql, debtBinds).toLongLong(),
-                            QStringLiteral("Действующих долгов сотрудников нет")));
-        // Understaffed sites today, by the directory's own staffing figures.
-        const auto staffing = allSiteStaffing(db, call.today);
-        qint64 understaffed = 0;
-        QSet<QString> entitySites;
-        if (!entity.isNull()) {
-            QSqlQuery sites =
-                db.run(QStringLiteral("SELECT id FROM sites WHERE legal_entity_id = :le AND is_active = 1"),
-                       {{QStringLiteral(":le"), entity}});
-            while (sites.next()) {
-                entitySites.insert(sites.value(0).toString());
-            }
-        }
-        for (const auto& [siteId, figures] : staffing) {
-            if (figures.deficit() > 0 && (entity.isNull() || entitySites.contains(siteId))) {
-                ++understaffed;
-            }
-        }
-        out.insert(QStringLiteral("understaffed_sites"),
-                   countKpi(understaffed, QStringLiteral("Все активные посты закрыты людьми")));
-        // Pay sheets and timesheets are not kept by this server yet: the figures built on them are unknown
-        // rather than zero.
-        out.insert(QStringLiteral("payable_total"),
-                   kpiUnknown(QStringLiteral("Считается по ведомостям периода"),
-                              QStringLiteral("ведомости за %1 ещё не посчитаны").arg(periodTitle.toLower())));
-        out.insert(
-            QStringLiteral("debts_to_withhold"),
-            kpiUnknown(
-                QStringLiteral("Удержания считаются по посчитанным ведомостям периода"),
-                QStringLiteral("ни одна ведомость за %1 ещё не посчитана").arg(periodTitle.toLower())));
-        out.insert(QStringLiteral("understaffed_hours"),
-                   kpiUnknown(QStringLiteral("Недобор в часах считается по табелям месяца"),
-                              QStringLiteral("табели за %1 ещё не заполнены").arg(periodTitle.toLower())));
+        addFinanceKpis(call, entity, period, out);
     } else {
         const QString reason = QStringLiteral("Эти цифры видит финансовый отдел");
         for (const char* key : {"debts_total", "understaffed_sites", "payable_total", "debts_to_withhold",
                                 "understaffed_hours"}) {
-            out.insert(QString::fromLatin1(key), kpiUnknown(reason, needsRight));
+            out.insert(QString::fromLatin1(key), kpiUnknown(reason, QStringLiteral("право «Сводка и дела»")));
         }
     }
-    out.insert(QStringLiteral("period_from"), from.toString(Qt::ISODate));
-    out.insert(QStringLiteral("period_to"), to.toString(Qt::ISODate));
-    out.insert(QStringLiteral("period_title"), periodTitle);
+    out.insert(QStringLiteral("period_from"), period.first().toString(Qt::ISODate));
+    out.insert(QStringLiteral("period_to"), period.last().toString(Qt::ISODate));
+    out.insert(QStringLiteral("period_title"), period.title());
     out.insert(QStringLiteral("generated_at"), isoMoment(call.nowMs));
     return Response::json(out);
 }
