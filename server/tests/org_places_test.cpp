@@ -110,6 +110,31 @@ TEST(Polygon, NeedsThreeCornersOfDecimalStringsAndEmptyMeansNone) {
     }
 }
 
+TEST(Territory, OnlyAroundAPointAndGoesWithIt) {
+    struct Case {
+        const char* what;
+        bool hasPointAfter;
+        bool hasTerritoryAfter;
+        bool pointRemoved;
+        bool territorySent;
+        TerritoryChange expected;
+    };
+    const Case cases[] = {
+        {"nothing about the zone", true, true, false, false, TerritoryChange::Unchanged},
+        {"a territory drawn around the point", true, true, false, true, TerritoryChange::Store},
+        {"the territory erased", true, false, false, true, TerritoryChange::Store},
+        {"the point removed, territory kept in store", false, true, true, false, TerritoryChange::Clear},
+        {"the point removed with a territory sent", false, true, true, true, TerritoryChange::Clear},
+        {"a territory drawn on a site with no point", false, true, false, true, TerritoryChange::NeedsPoint},
+        {"no point, no territory", false, false, false, false, TerritoryChange::Unchanged},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(territoryChange(c.hasPointAfter, c.hasTerritoryAfter, c.pointRemoved, c.territorySent),
+                  c.expected)
+            << c.what;
+    }
+}
+
 TEST(CodeFromTitle, TransliteratesAndJoinsWords) {
     struct Case {
         const char* title;

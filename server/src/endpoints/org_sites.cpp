@@ -55,23 +55,23 @@ Response siteClosed() {
 
 struct SiteChanges {
     std::vector<std::pair<QString, QVariant>> columns; // column → value; names come from this file only
+
+    void set(const char* column, const QVariant& value) {
+        columns.emplace_back(QString::fromLatin1(column), value);
+    }
 };
 
-SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
-    Database& db = call.db();
-    const QJsonObject& raw = call.body;
-    const bool creating = current == nullptr;
-    SiteChanges out;
-    const auto set = [&](const char* column, const QVariant& value) {
-        out.columns.emplace_back(QString::fromLatin1(column), value);
-    };
-    const auto orNull = [](const Sent<QString>& v) { return v.value ? QVariant(*v.value) : QVariant(); };
+QVariant orNull(const Sent<QString>& v) {
+    return v.value ? QVariant(*v.value) : QVariant();
+}
 
-    if (creating) {
+// Each reader below takes its fields of a site's body; `current` is the stored site, null when creating.
+void readSiteName(BodyReader& body, const QJsonObject* current, SiteChanges& out) {
+    if (current == nullptr) {
         const QString name =
             body.requiredText(QStringLiteral("name"), 300,
                               QStringLiteral("Введите название объекта — по нему его будут искать в списке"));
-        set("name", name);
+        out.set("name", name);
     } else {
         const Sent<QString> name = body.text(QStringLiteral("name"), 300);
         if (name.isNull()) {
@@ -79,13 +79,21 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
                 QStringLiteral("name"),
                 QStringLiteral("Название стереть нельзя: по нему объект находят в списке и в ведомости"));
         } else if (name.value) {
-            set("name", *name.value);
+            out.set("name", *name.value);
         }
     }
+}
 
+struct SiteOwners {
     QString customerId;
     QString legalEntityId;
-    if (creating) {
+};
+
+SiteOwners readSiteOwners(Database& db, BodyReader& body, const QJsonObject* current, SiteChanges& out) {
+    SiteOwners owners;
+    QString& customerId = owners.customerId;
+    QString& legalEntityId = owners.legalEntityId;
+    if (current == nullptr) {
         customerId =
             body.requiredText(QStringLiteral("customer_id"), 100,
                               QStringLiteral("Выберите заказчика: объект без заказчика не заводится"));
@@ -98,22 +106,27 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
         if (!legalEntityId.isEmpty() && !exists(db, QStringLiteral("legal_entities"), legalEntityId, true)) {
             body.fail(QStringLiteral("legal_entity_id"), QStringLiteral("Нет такого действующего юрлица"));
         }
-        set("customer_id", customerId);
-        set("legal_entity_id", legalEntityId);
+        out.set("customer_id", customerId);
+        out.set("legal_entity_id", legalEntityId);
     } else {
         // A site moves to another customer through contracts, not by editing a field.
         customerId = current->value(QStringLiteral("customer_id")).toString();
         legalEntityId = current->value(QStringLiteral("legal_entity_id")).toString();
     }
+    return owners;
+}
 
+void readSiteAddress(BodyReader& body, SiteChanges& out) {
     for (const auto& [field, length] :
          {std::pair{"city", 200}, std::pair{"region", 200}, std::pair{"address", 500}}) {
         const Sent<QString> value = body.text(QString::fromLatin1(field), length);
         if (value.present) {
-            set(field, orNull(value));
+            out.set(field, orNull(value));
         }
     }
+}
 
+void readSiteContract(Database& db, BodyReader& body, const SiteOwners& owners, SiteChanges& out) {
     const Sent<QString> contract = body.text(QStringLiteral("contract_id"), 100);
     if (contract.value) {
         QSqlQuery q =
@@ -121,18 +134,20 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
                    {{QStringLiteral(":id"), *contract.value}});
         if (!q.next()) {
             body.fail(QStringLiteral("contract_id"), QStringLiteral("Нет такого договора"));
-        } else if (q.value(0).toString() != customerId) {
+        } else if (q.value(0).toString() != owners.customerId) {
             body.fail(QStringLiteral("contract_id"), QStringLiteral("Это договор другого заказчика"));
-        } else if (q.value(1).toString() != legalEntityId) {
+        } else if (q.value(1).toString() != owners.legalEntityId) {
             body.fail(
                 QStringLiteral("contract_id"),
                 QStringLiteral("Договор заключён другим юрлицом: люди объекта попали бы не в ту ведомость"));
         }
     }
     if (contract.present) {
-        set("contract_id", orNull(contract));
+        out.set("contract_id", orNull(contract));
     }
+}
 
+void readSiteTypeAndTimezone(Database& db, BodyReader& body, const QJsonObject* current, SiteChanges& out) {
     const Sent<QString> siteType = body.text(QStringLiteral("site_type_id"), 100);
     if (siteType.value &&
         !(current != nullptr &&
@@ -141,22 +156,24 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
         body.fail(QStringLiteral("site_type_id"), QStringLiteral("Нет такого действующего типа объекта"));
     }
     if (siteType.present) {
-        set("site_type_id", orNull(siteType));
+        out.set("site_type_id", orNull(siteType));
     }
 
     const Sent<QString> timezone = body.text(QStringLiteral("timezone"), 64);
-    if (timezone.isNull() && !creating) {
+    if (timezone.isNull() && current != nullptr) {
         body.fail(QStringLiteral("timezone"), QStringLiteral("Часовой пояс нужен каждому объекту"));
     } else if (timezone.value) {
         if (!QTimeZone::isTimeZoneIdAvailable(timezone.value->toUtf8())) {
             body.fail(QStringLiteral("timezone"), QStringLiteral("Нет такого часового пояса"));
         } else {
-            set("timezone", *timezone.value);
+            out.set("timezone", *timezone.value);
         }
-    } else if (creating) {
-        set("timezone", QStringLiteral("Europe/Moscow"));
+    } else if (current == nullptr) {
+        out.set("timezone", QStringLiteral("Europe/Moscow"));
     }
+}
 
+void readSiteZone(const Call& call, BodyReader& body, const QJsonObject* current, SiteChanges& out) {
     // The zone: a point, and around it a circle or a drawn territory. A territory only counts around a point:
     // without one the site has no zone and a check-in is taken anywhere.
     const Sent<QString> mapPoint = body.text(QStringLiteral("map_point"), 500);
@@ -170,46 +187,51 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
         }
     }
     if (mapPoint.present) {
-        set("lat", point ? QVariant(microDegrees(point->latMicro)) : QVariant());
-        set("lon", point ? QVariant(microDegrees(point->lonMicro)) : QVariant());
+        out.set("lat", point ? QVariant(microDegrees(point->latMicro)) : QVariant());
+        out.set("lon", point ? QVariant(microDegrees(point->lonMicro)) : QVariant());
     }
-    const bool polygonSent = raw.contains(QStringLiteral("geofence_polygon"));
+    const bool polygonSent = call.body.contains(QStringLiteral("geofence_polygon"));
     std::vector<GeoPoint> polygon;
     if (polygonSent) {
-        auto parsed = parsePolygon(raw.value(QStringLiteral("geofence_polygon")));
+        auto parsed = parsePolygon(call.body.value(QStringLiteral("geofence_polygon")));
         if (!parsed) {
             body.fail(QStringLiteral("geofence_polygon"), parsed.error());
         } else {
             polygon = std::move(parsed).value();
         }
     }
-    const bool pointRemoved = mapPoint.isNull();
     const bool hasPointAfter = mapPoint.present
                                    ? (point.has_value() || !mapPoint.isNull())
                                    : (current != nullptr && !current->value(QStringLiteral("lat")).isNull());
     const bool hasPolygonAfter =
         polygonSent ? !polygon.empty()
                     : (current != nullptr && current->value(QStringLiteral("geofence_polygon")).isArray());
-    if (hasPolygonAfter && !hasPointAfter) {
-        if (pointRemoved) {
-            // Removing the point removes the zone, territory included.
-            polygon.clear();
-            set("geofence_polygon", QVariant());
-        } else {
-            body.fail(QStringLiteral("geofence_polygon"),
-                      QStringLiteral("Территорию обводят вокруг точки объекта: сначала поставьте точку"));
-        }
-    } else if (polygonSent) {
-        set("geofence_polygon", polygon.empty() ? QVariant() : QVariant(polygonText(polygon)));
+    switch (territoryChange(hasPointAfter, hasPolygonAfter, mapPoint.isNull(), polygonSent)) {
+    case TerritoryChange::Unchanged:
+        break;
+    case TerritoryChange::Store:
+        out.set("geofence_polygon", polygon.empty() ? QVariant() : QVariant(polygonText(polygon)));
+        break;
+    case TerritoryChange::Clear:
+        out.set("geofence_polygon", QVariant());
+        break;
+    case TerritoryChange::NeedsPoint:
+        body.fail(QStringLiteral("geofence_polygon"),
+                  QStringLiteral("Территорию обводят вокруг точки объекта: сначала поставьте точку"));
+        break;
     }
 
     const Sent<qint64> radius = body.integer(QStringLiteral("geofence_radius_m"), 10, 20000);
     if (radius.present) {
-        set("geofence_radius_m", radius.value.value_or(kDefaultRadius));
+        out.set("geofence_radius_m", radius.value.value_or(kDefaultRadius));
     }
+}
+
+void readSiteDuty(const Call& call, BodyReader& body, const QJsonObject* current, SiteChanges& out) {
+    Database& db = call.db();
     const Sent<qint64> patrol = body.integer(QStringLiteral("patrol_interval_hours"), 1, 168);
     if (patrol.present) {
-        set("patrol_interval_hours", patrol.value ? QVariant(*patrol.value) : QVariant());
+        out.set("patrol_interval_hours", patrol.value ? QVariant(*patrol.value) : QVariant());
     }
 
     const Sent<QString> manager = body.text(QStringLiteral("field_manager_employee_id"), 100);
@@ -224,17 +246,29 @@ SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
         }
     }
     if (manager.present) {
-        set("field_manager_employee_id", orNull(manager));
+        out.set("field_manager_employee_id", orNull(manager));
     }
 
-    if (!creating && raw.contains(QStringLiteral("is_active"))) {
-        const QJsonValue active = raw.value(QStringLiteral("is_active"));
+    if (current != nullptr && call.body.contains(QStringLiteral("is_active"))) {
+        const QJsonValue active = call.body.value(QStringLiteral("is_active"));
         if (!active.isBool()) {
             body.fail(QStringLiteral("is_active"), QStringLiteral("Ожидается true или false"));
         } else {
-            set("is_active", active.toBool() ? 1 : 0);
+            out.set("is_active", active.toBool() ? 1 : 0);
         }
     }
+}
+
+SiteChanges readSite(Call& call, BodyReader& body, const QJsonObject* current) {
+    Database& db = call.db();
+    SiteChanges out;
+    readSiteName(body, current, out);
+    const SiteOwners owners = readSiteOwners(db, body, current, out);
+    readSiteAddress(body, out);
+    readSiteContract(db, body, owners, out);
+    readSiteTypeAndTimezone(db, body, current, out);
+    readSiteZone(call, body, current, out);
+    readSiteDuty(call, body, current, out);
     return out;
 }
 

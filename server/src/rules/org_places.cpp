@@ -268,6 +268,14 @@ Result<std::vector<GeoPoint>> parsePolygon(const QJsonValue& value) {
     return points;
 }
 
+TerritoryChange territoryChange(bool hasPointAfter, bool hasTerritoryAfter, bool pointRemoved,
+                                bool territorySent) {
+    if (hasTerritoryAfter && !hasPointAfter) {
+        return pointRemoved ? TerritoryChange::Clear : TerritoryChange::NeedsPoint;
+    }
+    return territorySent ? TerritoryChange::Store : TerritoryChange::Unchanged;
+}
+
 QString polygonText(const std::vector<GeoPoint>& points) {
     QJsonArray list;
     for (const GeoPoint& point : points) {

@@ -32,6 +32,17 @@ tarvel::Result<GeoPoint> parseMapPoint(const QString& text);
 // The shape of a territory as the wire carries it: null or an empty list (no shape), or a list of at least
 // three {lat, lon} decimal strings. Points are normalised to six decimals.
 tarvel::Result<std::vector<GeoPoint>> parsePolygon(const QJsonValue& value);
+// What becomes of a site's drawn territory after an edit. A territory only counts around a point: without
+// one the site has no zone and a check-in is taken anywhere. Removing the point removes the zone, territory
+// included; drawing a territory with no point is refused.
+enum class TerritoryChange {
+    Unchanged,  // no territory sent, and none left without its point
+    Store,      // store what was sent (an empty list clears it)
+    Clear,      // the point was removed, the territory goes with it
+    NeedsPoint, // a territory with no point to draw it around
+};
+TerritoryChange territoryChange(bool hasPointAfter, bool hasTerritoryAfter, bool pointRemoved,
+                                bool territorySent);
 // The stored form of a shape (compact JSON of six-decimal strings).
 QString polygonText(const std::vector<GeoPoint>& points);
 
