@@ -25,11 +25,14 @@ beforeEach(() => {
   );
 });
 
-Object.assign(Element.prototype, {
-  hasPointerCapture: () => false,
-  releasePointerCapture: () => undefined,
-  scrollIntoView: () => undefined,
-});
+// Only where there is a document: the lint rules' and the security policy's tests run without one.
+if (typeof Element !== 'undefined') {
+  Object.assign(Element.prototype, {
+    hasPointerCapture: () => false,
+    releasePointerCapture: () => undefined,
+    scrollIntoView: () => undefined,
+  });
+}
 
 // Testing Library only unmounts by itself when the runner exposes global hooks; ours imports them explicitly.
 afterEach(() => {
