@@ -216,8 +216,8 @@ const std::vector<Migration>& migrations() {
                  " period_amount INTEGER, norm_hours TEXT, hourly_rate TEXT, target_amount INTEGER,"
                  " fact_hours_for_target TEXT, old_rate_mode TEXT NOT NULL, old_period_amount INTEGER,"
                  " old_norm_hours TEXT, old_hourly_rate TEXT, old_target_amount INTEGER,"
-                 " old_fact_hours_for_target TEXT, changed_at INTEGER NOT NULL, changed_by TEXT, basis "
-                 "TEXT)"),
+                 " old_fact_hours_for_target TEXT, changed_at INTEGER NOT NULL, changed_by TEXT,"
+                 " basis TEXT)"),
              QStringLiteral("CREATE INDEX assignment_rate_changes_owner"
                             " ON assignment_rate_changes(assignment_id, effective_from)"),
              // The first rotation of a new guard: the ticket there is compensated once.
