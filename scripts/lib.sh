@@ -4,12 +4,13 @@ BUILD="$ROOT/build"
 say() { printf '%s\n' "$*" >&2; }
 
 # Debian packages the build, the window and the tests need. libsecret-1-0 is loaded by qtkeychain at run
-# time without being declared, so it is named here.
+# time without being declared, so it is named here. clang-format is the one the format check of the tests
+# compares with (Debian 12 gives version 14; another version formats differently).
 APT_PACKAGES=(
     build-essential cmake pkg-config git curl openssl nodejs npm
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libsecret-1-0 libsodium-dev
     libbrotli-dev gperf qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite libxlsxwriter-dev zlib1g-dev
-    libgtest-dev libgmock-dev qt6-translations-l10n
+    libgtest-dev libgmock-dev qt6-translations-l10n clang-format
     xvfb xauth x11-utils xdotool gnome-keyring libsecret-tools dbus dbus-x11 minisign imagemagick
     fonts-dejavu-core fonts-liberation chromium wrk
 )
