@@ -23,7 +23,11 @@ const rows = figures.map((f) => [
 ]);
 const header = ['замер', 'показатель', 'значение', 'цель', 'доля цели', 'достигнута'];
 const widths = header.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
-const line = (cells) => cells.map((c, i) => c.padEnd(widths[i])).join('  ');
+const line = (cells) =>
+  cells
+    .map((c, i) => c.padEnd(widths[i]))
+    .join('  ')
+    .trimEnd();
 
 console.log('');
 console.log(line(header));
