@@ -7,6 +7,7 @@ import { defaultViewFor, visibleSections } from '@/shared/rbac/permissions';
 import type { SectionSlug } from '@/shared/rbac/sections';
 import { buildPath } from '@/shared/routing/paths';
 import { ThemeSwitch } from '@/shared/theme/theme-switch';
+import { IconButton } from '@/shared/ui/button';
 
 import { isSectionActive, PRODUCT_NAME } from './frame-rules';
 import { printHidden } from './print-rules';
@@ -99,17 +100,14 @@ export function SectionRail({ displayName, permissions, icons, palette, bell }: 
           {leaving && <span className="section-rail__leaving">Выходим…</span>}
         </div>
         <ThemeSwitch />
-        <button
-          type="button"
-          className="section-rail__sign-out"
-          aria-label="Выйти"
-          title="Выйти"
+        <IconButton
+          label="Выйти"
           onClick={() => {
             void signOut();
           }}
         >
-          <LogOut aria-hidden="true" size={20} />
-        </button>
+          <LogOut aria-hidden="true" />
+        </IconButton>
       </div>
     </aside>
   );

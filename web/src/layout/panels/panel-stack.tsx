@@ -3,6 +3,7 @@ import { useEffect, useId, useRef, useSyncExternalStore, type CSSProperties } fr
 
 import { printHidden } from '@/layout/frame/print-rules';
 import type { PanelRef } from '@/shared/routing/search';
+import { IconButton } from '@/shared/ui/button';
 
 import './frame-panels';
 import { panelDef, panelRegistryVersion, subscribePanelRegistry } from './panel-registry';
@@ -68,15 +69,9 @@ function Panel({ panel, depth, onClose }: PanelProps) {
           {def === undefined && <p className="panel__id">{panel.id}</p>}
         </div>
         {top && (
-          <button
-            type="button"
-            className="panel__close"
-            aria-label="Закрыть панель (Esc)"
-            title="Закрыть панель (Esc)"
-            onClick={onClose}
-          >
+          <IconButton label="Закрыть панель (Esc)" size="small" onClick={onClose}>
             <X aria-hidden="true" />
-          </button>
+          </IconButton>
         )}
       </header>
       <div className="panel__body">

@@ -7,6 +7,7 @@ import { ServerAddressPanel } from '@/shared/api/server-address-panel';
 import type { ErrorEnvelope } from '@/shared/api/wire';
 import { login } from '@/shared/auth/session';
 import { ThemeSwitch } from '@/shared/theme/theme-switch';
+import { Button, IconButton } from '@/shared/ui/button';
 
 import { destinationAfterSignIn } from './destination';
 import './login-screen.css';
@@ -187,17 +188,15 @@ export function LoginScreen() {
           icon={<Lock size={16} />}
           message={fieldMessages.password}
           trailing={
-            <button
-              type="button"
+            <IconButton
               className="login-field__eye"
-              aria-label={phraseShown ? 'Скрыть фразу' : 'Показать фразу'}
-              title={phraseShown ? 'Скрыть фразу' : 'Показать фразу'}
+              label={phraseShown ? 'Скрыть фразу' : 'Показать фразу'}
               onClick={() => {
                 setPhraseShown((shown) => !shown);
               }}
             >
-              {phraseShown ? <EyeOff aria-hidden="true" size={16} /> : <Eye aria-hidden="true" size={16} />}
-            </button>
+              {phraseShown ? <EyeOff aria-hidden="true" /> : <Eye aria-hidden="true" />}
+            </IconButton>
           }
         >
           {({ id, describedBy }) => (
@@ -223,10 +222,10 @@ export function LoginScreen() {
         <ServerAddressPanel lastAttemptError={lastError} />
 
         {/* Stays pressable while the request runs: a further press is ignored, and the line below says why. */}
-        <button type="submit" className="login-card__submit" aria-busy={sending}>
-          {sending && <LoaderCircle className="login-card__spinner" aria-hidden="true" size={16} />}
+        <Button type="submit" variant="primary" className="login-card__submit" aria-busy={sending}>
+          {sending && <LoaderCircle className="login-card__spinner" aria-hidden="true" />}
           {sending ? 'Проверяем имя и фразу…' : 'Войти'}
-        </button>
+        </Button>
         <p className="login-card__pending" role="status">
           {sending ? 'Запрос уже ушёл, ждём ответ сервера.' : ''}
         </p>

@@ -5,6 +5,7 @@ import type { DownloadedFile } from '@/shared/api/client';
 import { useSession } from '@/shared/auth/use-session';
 import { сохранитьФайл } from '@/shared/desktop/desktop';
 import { can } from '@/shared/rbac/permissions';
+import { Button } from '@/shared/ui/button';
 import { addToast } from '@/shared/ui/toasts/toast-store';
 
 import './export-button.css';
@@ -79,9 +80,8 @@ export function ExportButton({ fetchFile, что, requiresReportPermission = tru
   const caption = running ? 'Собираем файл…' : что === undefined ? 'Выгрузить в Excel' : `Выгрузить ${что}`;
   return (
     <span className="export-button" data-print="скрыть">
-      <button
-        type="button"
-        className="export-button__button"
+      <Button
+        compact
         aria-busy={running}
         aria-describedby={hint === null ? undefined : hintId}
         onClick={() => {
@@ -90,7 +90,7 @@ export function ExportButton({ fetchFile, что, requiresReportPermission = tru
       >
         <Download aria-hidden="true" className="export-button__icon" />
         {caption}
-      </button>
+      </Button>
       <span className="export-button__hint" id={hintId} role="status">
         {hint}
       </span>

@@ -1,6 +1,8 @@
 import { Check, Monitor, Moon, Sun, type LucideIcon } from 'lucide-react';
 import { DropdownMenu } from 'radix-ui';
 
+import { IconButton } from '@/shared/ui/button';
+
 import { этоТема, выбратьТему, type Тема } from './theme';
 import { useTheme } from './use-theme';
 import './theme-switch.css';
@@ -22,8 +24,10 @@ export function ThemeSwitch() {
     // Not modal: hiding the whole page from assistive technology for a three-row pop-up gains nothing, and a
     // click or Tab outside closes it all the same.
     <DropdownMenu.Root modal={false}>
-      <DropdownMenu.Trigger className="theme-switch" aria-label="Оформление" title="Оформление">
-        <Значок className="theme-switch__icon" aria-hidden="true" data-theme-icon={тёмная ? 'moon' : 'sun'} />
+      <DropdownMenu.Trigger asChild>
+        <IconButton label="Оформление" className="theme-switch">
+          <Значок aria-hidden="true" data-theme-icon={тёмная ? 'moon' : 'sun'} />
+        </IconButton>
       </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content className="theme-switch__menu" side="top" align="start" sideOffset={8}>

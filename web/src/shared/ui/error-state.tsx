@@ -2,6 +2,7 @@ import { RotateCcw, TriangleExclamationPoint } from 'lucide-react';
 
 import { describeError } from '@/shared/errors/describe-error';
 
+import { Button } from './button';
 import './states.css';
 
 // The retry button below already says this, so a next step that asks for it again is left out.
@@ -36,10 +37,11 @@ export function ErrorState({ subject, error, onRetry }: ErrorStateProps) {
       {nextActionWorthShowing(envelope.next_action) && (
         <p className="error-state__next">{envelope.next_action}</p>
       )}
-      <button type="button" className="state-button" onClick={onRetry}>
+      {/* Small and secondary: retrying is routine, not the screen's main act. */}
+      <Button size="small" onClick={onRetry}>
         <RotateCcw aria-hidden="true" />
         Повторить
-      </button>
+      </Button>
     </div>
   );
 }

@@ -3,7 +3,9 @@ import { X } from 'lucide-react';
 import { Dialog } from 'radix-ui';
 import { useRef, type ReactNode } from 'react';
 
+import { IconButton } from './button';
 import './modal-dialog.css';
+import './states.css';
 
 interface ModalDialogProps {
   open: boolean;
@@ -58,7 +60,10 @@ export function ModalDialog({
             {...(description === undefined ? { 'aria-describedby': undefined } : {})}
           >
             <div className="modal-dialog__header">
-              <span className={`modal-dialog__icon modal-dialog__icon--${tone}`} aria-hidden="true">
+              <span
+                className={`state-badge state-badge--${tone === 'danger' ? 'error' : 'neutral'}`}
+                aria-hidden="true"
+              >
                 <Icon />
               </span>
               <div className="modal-dialog__heading">
@@ -68,8 +73,10 @@ export function ModalDialog({
                 )}
               </div>
               {!hideClose && (
-                <Dialog.Close className="modal-dialog__close" aria-label="Закрыть" title="Закрыть">
-                  <X aria-hidden="true" />
+                <Dialog.Close asChild>
+                  <IconButton label="Закрыть" size="small">
+                    <X aria-hidden="true" />
+                  </IconButton>
                 </Dialog.Close>
               )}
             </div>

@@ -1,6 +1,7 @@
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useId } from 'react';
 
+import { IconButton } from './button';
 import './period-stepper.css';
 
 interface PeriodStepperProps {
@@ -29,27 +30,15 @@ export function PeriodStepper({ caption, title, onPrevious, onNext }: PeriodStep
         </span>
       )}
       <div className="period-stepper__row" role="group" aria-labelledby={hasCaption ? captionId : undefined}>
-        <button
-          type="button"
-          className="period-stepper__step"
-          aria-label="Предыдущий месяц"
-          title="Предыдущий месяц"
-          onClick={onPrevious}
-        >
+        <IconButton label="Предыдущий месяц" outlined onClick={onPrevious}>
           <ChevronLeft aria-hidden="true" />
-        </button>
+        </IconButton>
         <span className="period-stepper__title" aria-live="polite">
           {title}
         </span>
-        <button
-          type="button"
-          className="period-stepper__step"
-          aria-label="Следующий месяц"
-          title="Следующий месяц"
-          onClick={onNext}
-        >
+        <IconButton label="Следующий месяц" outlined onClick={onNext}>
           <ChevronRight aria-hidden="true" />
-        </button>
+        </IconButton>
       </div>
     </div>
   );

@@ -3,6 +3,7 @@ import { TriangleAlert } from 'lucide-react';
 import type { ReactNode } from 'react';
 
 import type { ErrorEnvelope } from '@/shared/api/wire';
+import { Button } from '@/shared/ui/button';
 import { ErrorBlock } from '@/shared/ui/error-block';
 import { ModalDialog, ModalDialogDismiss } from '@/shared/ui/modal-dialog';
 
@@ -77,19 +78,11 @@ export function IrreversibleDialog({
       footer={
         <>
           <ModalDialogDismiss>
-            <button type="button" className="irreversible-dialog__dismiss">
-              {dismissLabel}
-            </button>
+            <Button>{dismissLabel}</Button>
           </ModalDialogDismiss>
-          <button
-            type="button"
-            className="irreversible-dialog__act"
-            aria-busy={command.pending}
-            disabled={actDisabled}
-            onClick={onAct}
-          >
+          <Button variant="danger" aria-busy={command.pending} disabled={actDisabled} onClick={onAct}>
             {command.pending ? actingLabel : actLabel}
-          </button>
+          </Button>
         </>
       }
     >

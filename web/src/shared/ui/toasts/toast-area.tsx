@@ -1,6 +1,8 @@
 import { CircleAlert, CircleCheck, Info, TriangleAlert, X, type LucideIcon } from 'lucide-react';
 import { useEffect, useState, useSyncExternalStore } from 'react';
 
+import { Button, IconButton } from '@/shared/ui/button';
+
 import { назначитьПоказ } from './confirmation';
 import {
   createToastStore,
@@ -32,8 +34,9 @@ function Toast({ toast, onClose }: { toast: ToastItem; onClose: () => void }) {
         {toast.description !== undefined && <p className="toast__description">{toast.description}</p>}
       </div>
       {toast.action !== undefined && (
-        <button
-          type="button"
+        <Button
+          variant="primary"
+          size="small"
           className="toast__action"
           onClick={() => {
             toast.action?.onPress();
@@ -41,11 +44,11 @@ function Toast({ toast, onClose }: { toast: ToastItem; onClose: () => void }) {
           }}
         >
           {toast.action.label}
-        </button>
+        </Button>
       )}
-      <button type="button" className="toast__close" aria-label="Закрыть" title="Закрыть" onClick={onClose}>
+      <IconButton label="Закрыть" size="x-small" onClick={onClose}>
         <X aria-hidden="true" />
-      </button>
+      </IconButton>
     </li>
   );
 }
