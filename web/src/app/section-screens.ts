@@ -40,7 +40,7 @@ export const SECTION_SCREENS: SectionScreens = {
   money: fromModule(() => import('@/modules/money/money-section'), 'MoneySection'),
   people: fromModule(() => import('@/modules/people/people-section'), 'PeopleSection'),
   sites: placeholder,
-  payroll: placeholder,
+  payroll: fromModule(() => import('@/modules/payroll/payroll-section'), 'PayrollSection'),
   cases: placeholder,
   hiring: placeholder,
   settings: placeholder,

@@ -1,0 +1,37 @@
+import type { SectionScreenProps } from '@/app/section-screens';
+import { SectionPlaceholder } from '@/app/section-placeholder';
+import { DetailPane, SectionScreen } from '@/layout/panes/detail-pane';
+import { useSession } from '@/shared/auth/use-session';
+import { canOpenView } from '@/shared/rbac/permissions';
+import { viewDef } from '@/shared/rbac/sections';
+
+import { PayrollTabs } from './components/payroll-tabs';
+import { PAYROLL_SECTION } from './model/route';
+import { TimesheetView } from './timesheet/timesheet-view';
+
+import './payroll.css';
+
+/**
+ * The section "Расчёт" at "/payroll/{view}": the tab strip over the view. The timesheet takes the whole width of
+ * the section (31 day columns need more than a detail column could give); the other views keep their placeholder
+ * until their screens are built, and an unknown or closed view is explained by it too.
+ */
+export function PayrollSection({ section, view, rowId }: SectionScreenProps) {
+  const { permissions } = useSession();
+  const def = viewDef(PAYROLL_SECTION, view);
+  const timesheet = view === 'timesheet' && def !== undefined && canOpenView(def, permissions);
+  return (
+    <SectionScreen>
+      <DetailPane tabs={<PayrollTabs current={view} />}>
+        {timesheet ? (
+          <>
+            <h1 className="visually-hidden">Табель</h1>
+            <TimesheetView />
+          </>
+        ) : (
+          <SectionPlaceholder section={section} view={view} rowId={rowId} />
+        )}
+      </DetailPane>
+    </SectionScreen>
+  );
+}
