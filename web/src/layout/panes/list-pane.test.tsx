@@ -8,6 +8,7 @@ import { tabArrows } from './card-tabs';
 import { walkStep, walkTarget, type WalkStep } from './list-keyboard';
 import { ListPane } from './list-pane';
 import { ListRow } from './list-row';
+import { drawnIndices, VirtualRows } from './virtual-rows';
 
 describe('walk rules', () => {
   it.each([
@@ -15,6 +16,8 @@ describe('walk rules', () => {
     { key: 'ArrowUp', want: -1 },
     { key: 'Home', want: 'first' },
     { key: 'End', want: 'last' },
+    { key: 'PageDown', want: 'page-down' },
+    { key: 'PageUp', want: 'page-up' },
     { key: 'Enter', want: null },
     { key: 'ArrowDown', altKey: true, want: null },
     { key: 'ArrowUp', metaKey: true, want: null },
@@ -35,6 +38,19 @@ describe('walk rules', () => {
     { name: 'an empty list', count: 0, current: -1, step: 'last', want: null },
   ])('$name', ({ count, current, step, want }) => {
     expect(walkTarget(count, current, step)).toBe(want);
+  });
+
+  it.each<{ name: string; current: number; step: WalkStep; want: number | null }>([
+    { name: 'page down from the middle', current: 40, step: 'page-down', want: 50 },
+    { name: 'page up from the middle', current: 40, step: 'page-up', want: 30 },
+    { name: 'page down near the end stops on the last row', current: 95, step: 'page-down', want: 99 },
+    { name: 'page down on the last row stands still', current: 99, step: 'page-down', want: null },
+    { name: 'page up near the start stops on the first row', current: 4, step: 'page-up', want: 0 },
+    { name: 'page up on the first row stands still', current: 0, step: 'page-up', want: null },
+    { name: 'page down with no current row starts at the first', current: -1, step: 'page-down', want: 0 },
+    { name: 'page up with no current row starts at the last', current: -1, step: 'page-up', want: 99 },
+  ])('$name (100 rows, 10 a page)', ({ current, step, want }) => {
+    expect(walkTarget(100, current, step, 10)).toBe(want);
   });
 });
 
@@ -193,6 +209,110 @@ describe('ListPane', () => {
       .getAllByRole('link')
       .filter((link) => link.getAttribute('aria-current') === 'true');
     expect(current.map((link) => link.textContent)).toEqual(['Васильевохранник']);
+  });
+});
+
+const MANY = Array.from({ length: 5_000 }, (_, index) => ({
+  id: `p${String(index)}`,
+  name: `Сотрудник ${String(index + 1)}`,
+}));
+
+function LongRegistry({ rows, selected }: { rows: Person[]; selected?: string }) {
+  return (
+    <MemoryRouter>
+      <ListPane
+        caption={`${rows.length} человек`}
+        width="имена"
+        search={<input aria-label="Поиск человека" />}
+      >
+        <VirtualRows
+          items={rows}
+          itemKey={(row) => row.id}
+          currentKey={selected}
+          renderItem={(row) => (
+            <ListRow
+              to={`/people/employees/r/${row.id}`}
+              selected={row.id === selected}
+              title={row.name}
+              subtitle="охранник"
+            />
+          )}
+        />
+      </ListPane>
+    </MemoryRouter>
+  );
+}
+
+function focusedPlace(): { posinset: string | null; setsize: string | null } {
+  const item = document.activeElement?.closest('[role="listitem"]');
+  return {
+    posinset: item?.getAttribute('aria-posinset') ?? null,
+    setsize: item?.getAttribute('aria-setsize') ?? null,
+  };
+}
+
+// Each case walks many steps, and each step draws rows anew; a busy machine needs more than the default limit.
+describe('a list of thousands of rows', { timeout: 20_000 }, () => {
+  it('keeps a screenful in the document and walks by keyboard from the first row to the last', () => {
+    const { container } = render(<LongRegistry rows={MANY} />);
+    const elements = () => container.querySelectorAll('*').length;
+    expect(elements()).toBeLessThan(1_500);
+    expect(screen.getAllByRole('listitem').length).toBeLessThan(100);
+
+    const search = screen.getByRole('textbox', { name: 'Поиск человека' });
+    press('ArrowDown', search);
+    expect(focusedName()).toBe('Сотрудник 1');
+    expect(focusedPlace()).toEqual({ posinset: '1', setsize: '5000' });
+    // Step by step past the rows drawn at first: each next row is drawn when the walk reaches it.
+    for (let step = 2; step <= 40; step += 1) {
+      expect(press('ArrowDown')).toBe(true);
+      expect(focusedName()).toBe(`Сотрудник ${String(step)}`);
+    }
+    press('End');
+    expect(focusedName()).toBe('Сотрудник 5000');
+    expect(focusedPlace()).toEqual({ posinset: '5000', setsize: '5000' });
+    expect(press('ArrowDown')).toBe(false);
+    press('ArrowUp');
+    expect(focusedName()).toBe('Сотрудник 4999');
+    press('PageUp');
+    const paged = Number(focusedPlace().posinset);
+    expect(paged).toBeLessThan(4_999);
+    expect(paged).toBeGreaterThan(4_900);
+    press('Home');
+    expect(focusedName()).toBe('Сотрудник 1');
+    expect(elements()).toBeLessThan(1_500);
+  });
+
+  it('starts the walk from the open row though it is not drawn, and keeps the focused row across a reload', () => {
+    const { rerender } = render(<LongRegistry rows={MANY} selected="p3000" />);
+    expect(screen.queryByText('Сотрудник 3001')).toBeNull();
+    press('ArrowDown', screen.getByRole('textbox', { name: 'Поиск человека' }));
+    expect(focusedName()).toBe('Сотрудник 3002');
+    // A fresh answer with one more person at the top: the focus stays on the same person, one place lower.
+    rerender(<LongRegistry rows={[{ id: 'new', name: 'Новичок' }, ...MANY]} selected="p3000" />);
+    expect(focusedName()).toBe('Сотрудник 3002');
+    expect(focusedPlace()).toEqual({ posinset: '3003', setsize: '5001' });
+    press('ArrowDown');
+    expect(focusedName()).toBe('Сотрудник 3003');
+  });
+
+  it.each([
+    { name: 'the focused row inside the window', pinned: 5, want: [0, 1, 2, 3, 4, 5, 6] },
+    { name: 'the focused row far below the window', pinned: 40, want: [0, 1, 2, 3, 4, 5, 6, 40] },
+    {
+      name: 'the focused row far above the window',
+      pinned: 1,
+      want: [1, 10, 11, 12, 13, 14, 15, 16, 17, 18],
+    },
+    { name: 'no focused row', pinned: -1, want: [0, 1, 2, 3, 4, 5, 6] },
+  ])('draws $name', ({ pinned, want }) => {
+    const range = (startIndex: number) => ({
+      startIndex,
+      endIndex: startIndex + 4,
+      overscan: 2,
+      count: 50,
+    });
+    expect(drawnIndices(range(pinned === 1 ? 12 : 0), pinned)).toEqual(want);
   });
 });
 

@@ -1,9 +1,10 @@
 import { ChevronDown, Funnel } from 'lucide-react';
-import { useId, useRef, useState, type ReactNode } from 'react';
+import { useId, useMemo, useRef, useState, type ReactNode } from 'react';
 
 import { FreshnessLabel } from '@/shared/ui/screen-state';
 
-import { walkList } from './list-keyboard';
+import { walkList, type ListWalker } from './list-keyboard';
+import { ListPaneContext } from './list-pane-context';
 
 import './panes.css';
 
@@ -27,7 +28,7 @@ export interface ListPaneProps {
   width?: ListPaneWidth;
   /** The action bar for ticked rows, pinned under the rows. */
   footer?: ReactNode;
-  /** The rows (ListRow), or the list's skeleton, empty or error state. */
+  /** The rows (ListRow, drawn through VirtualRows on long lists), or the list's skeleton, empty or error state. */
   children: ReactNode;
 }
 
@@ -85,6 +86,9 @@ export function ListPane({
   children,
 }: ListPaneProps) {
   const pane = useRef<HTMLElement>(null);
+  const body = useRef<HTMLDivElement>(null);
+  const walker = useRef<ListWalker>(null);
+  const context = useMemo(() => ({ body, walker }), []);
   const captionId = useId();
   return (
     <section
@@ -92,7 +96,7 @@ export function ListPane({
       className={`list-pane ${WIDTH_CLASS[width]}`}
       aria-labelledby={captionId}
       onKeyDown={(event) => {
-        if (pane.current !== null) walkList(pane.current, event);
+        if (pane.current !== null) walkList(pane.current, event, walker.current);
       }}
     >
       <header className="list-pane__header">
@@ -107,7 +111,9 @@ export function ListPane({
         {search}
         {filters !== undefined && <FilterDrawer applied={appliedFilters}>{filters}</FilterDrawer>}
       </header>
-      <div className="list-pane__body">{children}</div>
+      <div ref={body} className="list-pane__body">
+        <ListPaneContext value={context}>{children}</ListPaneContext>
+      </div>
       {footer !== undefined && <div className="list-pane__footer">{footer}</div>}
     </section>
   );

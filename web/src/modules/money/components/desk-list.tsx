@@ -4,7 +4,9 @@ import { useId } from 'react';
 
 import { ListPane } from '@/layout/panes/list-pane';
 import { ListSkeleton } from '@/layout/panes/list-skeleton';
+import { VirtualRows } from '@/layout/panes/virtual-rows';
 import { personsQuery } from '@/shared/accountable/queries';
+import type { PersonOut } from '@/shared/accountable/types';
 import { CheckboxField } from '@/shared/forms/checkbox-field';
 import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { useLegalEntities } from '@/shared/org/queries';
@@ -29,6 +31,8 @@ import {
 } from '../model/route';
 import { PersonRow } from './person-row';
 import { ViewSwitch } from './view-switch';
+
+const personKey = (person: PersonOut) => person.id;
 
 function DeskSearch() {
   const search = useSearchText();
@@ -186,17 +190,21 @@ export function DeskList({ rowId }: { rowId: string | undefined }) {
         }
       >
         {(data) => (
-          <ul className="money-desk__rows" aria-label={DESK_TEXTS.listLabel}>
-            {deskRows(data.items, over).map((person) => (
-              <li key={person.id}>
-                <PersonRow
-                  person={person}
-                  to={personRowAddress(state, person.id)}
-                  selected={person.id === rowId}
-                />
-              </li>
-            ))}
-          </ul>
+          <VirtualRows
+            as="ul"
+            className="money-desk__rows"
+            label={DESK_TEXTS.listLabel}
+            items={deskRows(data.items, over)}
+            itemKey={personKey}
+            currentKey={rowId}
+            renderItem={(person) => (
+              <PersonRow
+                person={person}
+                to={personRowAddress(state, person.id)}
+                selected={person.id === rowId}
+              />
+            )}
+          />
         )}
       </ScreenState>
     </ListPane>

@@ -6,6 +6,7 @@ import { usePanels } from '@/layout/panels/use-panels';
 import { ListPane } from '@/layout/panes/list-pane';
 import { ListRow } from '@/layout/panes/list-row';
 import { ListSkeleton } from '@/layout/panes/list-skeleton';
+import { VirtualRows } from '@/layout/panes/virtual-rows';
 import type { ListResponse } from '@/shared/api/wire';
 import { PERSON_FORMS } from '@/shared/people/dictionaries';
 import { handOverToStaffing } from '@/shared/people/staffing-handover';
@@ -49,6 +50,8 @@ export function rowSubtitle(employee: EmployeeOut): string {
   parts.push(employee.city ?? 'город не указан');
   return parts.join(' · ');
 }
+
+const employeeKey = (employee: EmployeeOut) => employee.id;
 
 function SearchField() {
   const id = useId();
@@ -171,31 +174,35 @@ export function RegistryList({ view, search, rowId, query, list, views, canEdit 
           const partial = partialListHint(data.items.length, data.total);
           return (
             <div className="people-rows">
-              {rows.map((employee) => (
-                <ListRow
-                  key={employee.id}
-                  to={rowHref(view, employee.id, search)}
-                  selected={employee.id === rowId}
-                  title={employee.display_name}
-                  subtitle={rowSubtitle(employee)}
-                  badge={<StatusBadge status={employee.status} />}
-                  selectVisible={selected.length > 0}
-                  {...(canEdit
-                    ? {
-                        select: (
-                          <RowCheckbox
-                            id={`people-pick-${employee.id}`}
-                            label={`Выбрать: ${employee.display_name}`}
-                            checked={selection.ids.has(employee.id)}
-                            onChange={(on) => {
-                              selection.toggle(employee.id, on);
-                            }}
-                          />
-                        ),
-                      }
-                    : {})}
-                />
-              ))}
+              <VirtualRows
+                items={rows}
+                itemKey={employeeKey}
+                currentKey={rowId}
+                renderItem={(employee) => (
+                  <ListRow
+                    to={rowHref(view, employee.id, search)}
+                    selected={employee.id === rowId}
+                    title={employee.display_name}
+                    subtitle={rowSubtitle(employee)}
+                    badge={<StatusBadge status={employee.status} />}
+                    selectVisible={selected.length > 0}
+                    {...(canEdit
+                      ? {
+                          select: (
+                            <RowCheckbox
+                              id={`people-pick-${employee.id}`}
+                              label={`Выбрать: ${employee.display_name}`}
+                              checked={selection.ids.has(employee.id)}
+                              onChange={(on) => {
+                                selection.toggle(employee.id, on);
+                              }}
+                            />
+                          ),
+                        }
+                      : {})}
+                  />
+                )}
+              />
               <div className="people-list-end">
                 {partial !== null && <p className="people-list-end__hint">{partial}</p>}
                 <Button
