@@ -62,6 +62,9 @@ function localToday(): { iso: string; shown: string } {
 
 const registry = (page: Page) => page.getByRole('region', { name: /^(\d+\sчеловека?|Люди)$/ });
 const rowTitles = (page: Page) => registry(page).locator('.list-row__title');
+// Only the rows in view are drawn; each drawn row says how many rows the list holds.
+const listSize = (page: Page) => registry(page).getByRole('listitem').first();
+const badges = (page: Page) => registry(page).locator('.list-row__badge');
 const card = (page: Page) => page.locator('.detail-pane');
 const field = (page: Page, label: string) =>
   card(page)
@@ -95,7 +98,7 @@ test.describe('the people section', () => {
       new RegExp(`^${String(items.length)}\\sчеловек`),
       { timeout: 20_000 },
     );
-    await expect(rowTitles(page)).toHaveCount(items.length);
+    await expect(listSize(page)).toHaveAttribute('aria-setsize', String(items.length));
 
     // A fragment of a surname, typed in lower case: the list becomes the server's selection for it.
     const fragment = withPhone.last_name.slice(0, 4).toLowerCase();
@@ -107,7 +110,9 @@ test.describe('the people section', () => {
     });
     await search.fill(fragment);
     await expect(page).toHaveURL(new RegExp(`\\?q=${encodeURIComponent(fragment)}$`));
-    await expect(rowTitles(page)).toHaveText(byName.items.map((person) => person.display_name));
+    await expect(listSize(page)).toHaveAttribute('aria-setsize', String(byName.items.length));
+    const drawn = await rowTitles(page).allTextContents();
+    expect(drawn).toEqual(byName.items.slice(0, drawn.length).map((person) => person.display_name));
 
     // A telephone as people write it, with the trunk prefix and separators; Enter applies it at once.
     const digits = withPhone.phone_normalized;
@@ -126,15 +131,14 @@ test.describe('the people section', () => {
     await page.getByRole('option', { name: 'Больничный' }).click();
     await expect(page).toHaveURL(`${server.url}/people/employees?f.status=sick`);
     const sick = items.filter((person) => person.status === 'sick').length;
-    await expect(rowTitles(page)).toHaveCount(sick);
-    await expect(registry(page).locator('.list-row__badge')).toHaveText(
-      Array<string>(sick).fill('Больничный'),
-    );
+    await expect(listSize(page)).toHaveAttribute('aria-setsize', String(sick));
+    await expect(badges(page).first()).toHaveText('Больничный');
+    await expect(badges(page).filter({ hasNotText: 'Больничный' })).toHaveCount(0);
 
     await page.reload();
     await signIn(page, account(server, 'hr'));
     await expect(page).toHaveURL(`${server.url}/people/employees?f.status=sick`);
-    await expect(rowTitles(page)).toHaveCount(sick);
+    await expect(listSize(page)).toHaveAttribute('aria-setsize', String(sick));
     await expect(page.getByRole('button', { name: 'Отбор: статус' })).toHaveAttribute(
       'aria-expanded',
       'false',
