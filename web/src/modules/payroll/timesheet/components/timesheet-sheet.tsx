@@ -106,13 +106,15 @@ export function TimesheetSheet({ grid }: { grid: GridOut }) {
 
   const onCommit = useCallback(
     (row: GridRowOut, columnId: string, value: string) => {
+      // Leaving a cell as it was is not an edit: nothing to send, and no redraw under the person's hands.
+      if (value === columns.find((column) => column.id === columnId)?.cell(row).raw) return;
       if (columnId === MONTH_TOTAL_COLUMN) {
         void enqueue(total, { at, totals: [monthTotalIn(row.assignment_id, value)] });
         return;
       }
       void enqueue(cell, { at, cell: cellIn(row.assignment_id, columnId, value, dayCell(row, columnId)) });
     },
-    [at, cell, enqueue, total],
+    [at, cell, columns, enqueue, total],
   );
 
   const onBlocked = useCallback((reason: string) => {
