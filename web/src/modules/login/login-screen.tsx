@@ -8,6 +8,7 @@ import type { ErrorEnvelope } from '@/shared/api/wire';
 import { login } from '@/shared/auth/session';
 import { ThemeSwitch } from '@/shared/theme/theme-switch';
 import { Button, IconButton } from '@/shared/ui/button';
+import { Divider } from '@/shared/ui/divider';
 
 import { destinationAfterSignIn } from './destination';
 import './login-screen.css';
@@ -146,7 +147,7 @@ export function LoginScreen() {
           Тарвел
         </h1>
         <p className="login-card__lead">Войдите по имени и фразе, выданным администратором.</p>
-        <hr className="login-card__divider" />
+        <Divider />
 
         {failure !== null && (
           <div className="login-card__alert" role="alert">

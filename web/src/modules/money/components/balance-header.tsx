@@ -13,7 +13,7 @@ export function BalanceHeader({ card }: { card: PersonCardOut }) {
   const header = balanceHeader(card);
   const { balance } = card;
   return (
-    <section className="money-balance" aria-label="Остаток подотчётного лица">
+    <section className="card-block card-block--roomy" aria-label="Остаток подотчётного лица">
       <Metric
         label={header.label}
         value={header.amount}

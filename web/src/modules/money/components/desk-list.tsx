@@ -1,5 +1,4 @@
 import { useQuery } from '@tanstack/react-query';
-import { Search } from 'lucide-react';
 import { useId } from 'react';
 
 import { ListPane } from '@/layout/panes/list-pane';
@@ -12,9 +11,11 @@ import { NO_VALUE, SelectField } from '@/shared/forms/select-field';
 import { useLegalEntities } from '@/shared/org/queries';
 import { exportReconciliation } from '@/shared/reports/api';
 import { ExportButton } from '@/shared/reports/export-button';
-import { useSearchState, useSearchText } from '@/shared/routing/use-search-state';
+import { useSearchState } from '@/shared/routing/use-search-state';
 import { Button } from '@/shared/ui/button';
+import { Divider } from '@/shared/ui/divider';
 import { EmptyState } from '@/shared/ui/empty-state';
+import { ListSearch } from '@/shared/ui/list-search';
 import { ScreenState } from '@/shared/ui/screen-state';
 
 import { entityOptions } from '../entity-options';
@@ -33,33 +34,6 @@ import { PersonRow } from './person-row';
 import { ViewSwitch } from './view-switch';
 
 const personKey = (person: PersonOut) => person.id;
-
-function DeskSearch() {
-  const search = useSearchText();
-  const id = useId();
-  return (
-    <div className="money-search">
-      <label className="visually-hidden" htmlFor={id}>
-        {DESK_TEXTS.searchLabel}
-      </label>
-      <Search className="money-search__icon" aria-hidden="true" />
-      <input
-        id={id}
-        className="money-search__input"
-        type="search"
-        autoComplete="off"
-        placeholder={DESK_TEXTS.searchPlaceholder}
-        value={search.text}
-        onChange={(event) => {
-          search.setText(event.target.value);
-        }}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter') search.commit();
-        }}
-      />
-    </div>
-  );
-}
 
 /** The order changes the question the desk answers, so it stands beside the search, not among the filters. */
 function DeskOrder() {
@@ -127,7 +101,7 @@ function DeskFilters() {
           update((search) => withMoneyFilter(search, MONEY_FILTERS.over, checked ? 'true' : undefined));
         }}
       />
-      <hr className="money-divider" />
+      <Divider />
       <ExportButton
         fetchFile={() =>
           exportReconciliation(entity === undefined || entity === '' ? {} : { legal_entity_id: entity })
@@ -149,7 +123,13 @@ export function DeskList({ rowId }: { rowId: string | undefined }) {
       sliceAt={persons.data?.generated_at ?? null}
       viewSwitcher={<ViewSwitch current="accountable" />}
       note={<DeskOrder />}
-      search={<DeskSearch />}
+      search={
+        <ListSearch
+          className="money-search"
+          label={DESK_TEXTS.searchLabel}
+          placeholder={DESK_TEXTS.searchPlaceholder}
+        />
+      }
       filters={<DeskFilters />}
       appliedFilters={appliedDeskFilterNames(state)}
     >

@@ -16,9 +16,9 @@ export function OverviewTab({ card }: { card: PersonCardOut }) {
   const state = stateMetric(card.is_active);
   return (
     <div className="money-blocks">
-      <section className="money-block" aria-labelledby="money-block-through">
+      <section className="card-block card-block--roomy" aria-labelledby="money-block-through">
         <div className="money-block__title-line">
-          <h3 id="money-block-through" className="money-block__title">
+          <h3 id="money-block-through" className="card-block__title">
             Что прошло через человека
           </h3>
           <ExportButton
@@ -32,9 +32,9 @@ export function OverviewTab({ card }: { card: PersonCardOut }) {
           <Metric label="Списано" value={formatKopecks(card.balance.written_off)} />
         </MetricRow>
       </section>
-      <section className="money-block" aria-labelledby="money-block-rules">
+      <section className="card-block card-block--roomy" aria-labelledby="money-block-rules">
         <div className="money-block__title-line">
-          <h3 id="money-block-rules" className="money-block__title">
+          <h3 id="money-block-rules" className="card-block__title">
             Как система его ведёт
           </h3>
           <Button

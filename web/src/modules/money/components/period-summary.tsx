@@ -59,7 +59,7 @@ export function PeriodSummary() {
     <DetailPane>
       <section className="money-summary" aria-labelledby="money-summary-heading">
         <div className="money-summary__head">
-          <h2 id="money-summary-heading" className="money-summary__heading">
+          <h2 id="money-summary-heading" className="detail-heading">
             {SUMMARY_HEADING}
           </h2>
           {dashboard.data !== undefined && <FreshnessLabel generatedAt={dashboard.data.generated_at} />}

@@ -19,8 +19,8 @@ export function PersonRow({ person, to, selected }: PersonRowProps) {
   const extra =
     lines.breakdown === null && lines.transit === null ? undefined : (
       <>
-        {lines.breakdown !== null && <span className="person-row__line">{lines.breakdown}</span>}
-        {lines.transit !== null && <span className="person-row__line">{lines.transit}</span>}
+        {lines.breakdown !== null && <span className="list-row__subtitle">{lines.breakdown}</span>}
+        {lines.transit !== null && <span className="list-row__subtitle">{lines.transit}</span>}
       </>
     );
   return (

@@ -71,9 +71,9 @@ export function AssignmentsTab({ employeeId, canEdit, canEditRate }: Assignments
                 openPanel({ view, id: assignment.id });
               };
               return (
-                <section key={assignment.id} className="people-block" aria-label={title}>
+                <section key={assignment.id} className="card-block people-block" aria-label={title}>
                   <div className="people-block__head">
-                    <h3 className="people-block__title">{title}</h3>
+                    <h3 className="card-block__title">{title}</h3>
                     <Badge tone={badge.color}>{badge.text}</Badge>
                   </div>
                   <dl className="people-group__rows">

@@ -67,11 +67,11 @@ export function DocumentsTab({ employeeId, canEdit }: { employeeId: string; canE
             {data.items.map((document) => (
               <section
                 key={document.id}
-                className="people-block"
+                className="card-block people-block"
                 aria-label={docTypeTitle(document.doc_type)}
               >
                 <div className="people-block__head">
-                  <h3 className="people-block__title">{docTypeTitle(document.doc_type)}</h3>
+                  <h3 className="card-block__title">{docTypeTitle(document.doc_type)}</h3>
                   {!document.is_active && <Badge tone="gray">недействующий</Badge>}
                   {isDocumentExpired(document, today) && <Badge tone="red">срок истёк</Badge>}
                 </div>

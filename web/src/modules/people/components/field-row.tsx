@@ -42,8 +42,8 @@ export function FieldRow({ row }: { row: FieldRowModel }) {
 /** A titled group of field rows. */
 export function FieldGroup({ title, rows }: { title: string; rows: readonly FieldRowModel[] }) {
   return (
-    <section className="people-group" aria-label={title}>
-      <h3 className="people-group__title">{title}</h3>
+    <section className="card-block" aria-label={title}>
+      <h3 className="card-block__title">{title}</h3>
       <dl className="people-group__rows">
         {rows.map((row) => (
           <FieldRow key={row.label} row={row} />

@@ -27,7 +27,7 @@ export function СоставРеестра({ composition, narrowed, view, search
   const headingId = 'people-composition-heading';
   return (
     <section className="people-composition" aria-labelledby={headingId}>
-      <h3 id={headingId} className="people-composition__title">
+      <h3 id={headingId} className="detail-heading">
         {compositionHeading(narrowed)}
       </h3>
       <p className="people-composition__subtitle">{compositionSubtitle(composition.count)}</p>

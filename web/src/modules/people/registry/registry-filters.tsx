@@ -15,6 +15,7 @@ import type { EmployeesQuery } from '@/shared/people/types';
 import { ExportButton } from '@/shared/reports/export-button';
 import type { SearchState } from '@/shared/routing/search';
 import { compareRussian } from '@/shared/text/collate';
+import { Divider } from '@/shared/ui/divider';
 
 import {
   debtOnly,
@@ -141,7 +142,7 @@ export function RegistryFilters({ search, onChange, query }: RegistryFiltersProp
         <span className="people-switch__track" aria-hidden="true" />
         <span className="people-switch__label">Только с непогашенным долгом</span>
       </label>
-      <hr className="people-filters__divider" />
+      <Divider />
       <ExportButton fetchFile={() => exportEmployees(exportSelection(query))} что="реестр" />
     </div>
   );

@@ -1,6 +1,5 @@
 import { hashKey, type UseQueryResult } from '@tanstack/react-query';
-import { Search } from 'lucide-react';
-import { useCallback, useId, useState } from 'react';
+import { useCallback, useState } from 'react';
 
 import { usePanels } from '@/layout/panels/use-panels';
 import { ListPane } from '@/layout/panes/list-pane';
@@ -12,10 +11,11 @@ import { PERSON_FORMS } from '@/shared/people/dictionaries';
 import { handOverToStaffing } from '@/shared/people/staffing-handover';
 import type { EmployeeOut, EmployeesQuery, EmploymentView, PeopleView } from '@/shared/people/types';
 import type { SearchState } from '@/shared/routing/search';
-import { useSearchState, useSearchText } from '@/shared/routing/use-search-state';
+import { useSearchState } from '@/shared/routing/use-search-state';
 import { countLabel } from '@/shared/text/plural';
 import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
+import { ListSearch } from '@/shared/ui/list-search';
 import { RowCheckbox } from '@/shared/ui/row-checkbox';
 import { ScreenState } from '@/shared/ui/screen-state';
 
@@ -52,33 +52,6 @@ export function rowSubtitle(employee: EmployeeOut): string {
 }
 
 const employeeKey = (employee: EmployeeOut) => employee.id;
-
-function SearchField() {
-  const id = useId();
-  const search = useSearchText();
-  return (
-    <div className="people-search">
-      <label htmlFor={id} className="visually-hidden">
-        Поиск человека по фамилии, имени, табельному номеру или телефону
-      </label>
-      <Search aria-hidden="true" className="people-search__icon" />
-      <input
-        id={id}
-        type="search"
-        className="people-search__input"
-        placeholder="Фамилия, табельный номер, телефон"
-        autoComplete="off"
-        value={search.text}
-        onChange={(event) => {
-          search.setText(event.target.value);
-        }}
-        onKeyDown={(event) => {
-          if (event.key === 'Enter') search.commit();
-        }}
-      />
-    </div>
-  );
-}
 
 interface RegistryListProps {
   view: PeopleView;
@@ -139,7 +112,13 @@ export function RegistryList({ view, search, rowId, query, list, views, canEdit 
       caption={count === null ? 'Люди' : countLabel(count, PERSON_FORMS)}
       sliceAt={list.data?.generated_at ?? null}
       viewSwitcher={<ViewSwitcher views={views.data} current={view} search={search} />}
-      search={<SearchField />}
+      search={
+        <ListSearch
+          className="people-search"
+          label="Поиск человека по фамилии, имени, табельному номеру или телефону"
+          placeholder="Фамилия, табельный номер, телефон"
+        />
+      }
       filters={<RegistryFilters search={search} onChange={onFilter} query={query} />}
       appliedFilters={appliedFilterNames(search)}
       width="имена"
