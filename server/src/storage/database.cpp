@@ -1,10 +1,15 @@
 #include "storage/database.h"
 
 #include "storage/migrations.h"
+#include "storage/readers.h"
 
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUuid>
+
+#include <map>
 
 namespace demo {
 
@@ -15,6 +20,96 @@ constexpr int kApplicationId = 0x54525644; // "TRVD"
 QString describe(const QSqlError& error) {
     return error.text();
 }
+
+// Another thread waits this long for a lock instead of failing at once (the writer's checkpoint, a reader
+// that starts while a commit ends).
+const QString kBusyTimeout = QStringLiteral("PRAGMA busy_timeout = 5000");
+// The registry reads every employee with his assignment and licence in one go; with SQLite's default 2 MiB
+// of page cache a ten-times organisation would be read from the file again on every request.
+const QString kCacheSize = QStringLiteral("PRAGMA cache_size = -65536");
+
+// One reading thread's connection and its transaction nesting (the writer's are the Database's own members).
+struct Reader {
+    QString connection;
+    int depth = 0;
+    bool poisoned = false;
+};
+
+// What a store keeps for its threads: which one writes, and the others' reading connections.
+struct Threads {
+    Qt::HANDLE writer = nullptr;
+    QMutex lock;
+    std::map<Qt::HANDLE, Reader> readers; // a node stays where it is while others are added
+};
+
+QMutex registryLock;
+std::map<const Database*, std::unique_ptr<Threads>>& registry() {
+    static std::map<const Database*, std::unique_ptr<Threads>> stores;
+    return stores;
+}
+
+Threads& threadsOf(const Database* db) {
+    QMutexLocker lock(&registryLock);
+    return *registry().at(db);
+}
+
+// Runs one statement of a reading connection's set-up; these are constants, never input.
+void configure(QSqlDatabase& db, const QString& statement) {
+    QSqlQuery query(db);
+    if (!query.exec(statement)) {
+        throw DatabaseError(
+            QStringLiteral("%1: %2").arg(statement, describe(query.lastError())).toStdString());
+    }
+}
+
+// A reading connection of the calling thread. Qt ties a connection to the thread that adds it, so it is
+// opened here, on first use, and kept for the thread's next requests.
+QString openReader(const QString& writerConnection, const QString& path) {
+    const QString connection =
+        writerConnection + QStringLiteral("-reader-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        const QString why = describe(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connection);
+        throw DatabaseError(QStringLiteral("reading connection: %1").arg(why).toStdString());
+    }
+    // A reader that tried to write would be a fault of the code: SQLite refuses it rather than letting a
+    // second writer race the first.
+    configure(db, QStringLiteral("PRAGMA query_only = ON"));
+    configure(db, kBusyTimeout);
+    configure(db, kCacheSize);
+    return connection;
+}
+} // namespace
+
+bool sharesReads(const Database& db) {
+    return db.path() != QLatin1String(":memory:");
+}
+
+bool onWritingThread(const Database& db) {
+    return threadsOf(&db).writer == QThread::currentThreadId();
+}
+
+namespace {
+// The calling thread's reading connection, or nothing on the writing thread.
+Reader* readerOf(const Database& db, const QString& writerConnection) {
+    Threads& threads = threadsOf(&db);
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    if (thread == threads.writer) {
+        return nullptr;
+    }
+    if (!sharesReads(db)) {
+        throw DatabaseError("the in-memory store is used from the thread that opened it only");
+    }
+    QMutexLocker lock(&threads.lock);
+    Reader& reader = threads.readers[thread];
+    if (reader.connection.isEmpty()) {
+        reader.connection = openReader(writerConnection, db.path());
+    }
+    return &reader;
+}
 } // namespace
 
 int Database::latestSchemaVersion() {
@@ -22,7 +117,12 @@ int Database::latestSchemaVersion() {
 }
 
 Database::Database(QString connection, QString path)
-    : connection_(std::move(connection)), path_(std::move(path)) {}
+    : connection_(std::move(connection)), path_(std::move(path)) {
+    auto threads = std::make_unique<Threads>();
+    threads->writer = QThread::currentThreadId();
+    QMutexLocker lock(&registryLock);
+    registry()[this] = std::move(threads);
+}
 
 Database::~Database() {
     {
@@ -32,6 +132,18 @@ Database::~Database() {
         }
     }
     QSqlDatabase::removeDatabase(connection_);
+    // Reading threads are gone by now (their owner stops them before the store); their connections are
+    // only closed here.
+    std::unique_ptr<Threads> threads;
+    {
+        QMutexLocker lock(&registryLock);
+        const auto found = registry().find(this);
+        threads = std::move(found->second);
+        registry().erase(found);
+    }
+    for (const auto& [thread, reader] : threads->readers) {
+        QSqlDatabase::removeDatabase(reader.connection);
+    }
 }
 
 tarvel::Result<std::unique_ptr<Database>> Database::open(const QString& path) {
@@ -49,10 +161,8 @@ tarvel::Result<std::unique_ptr<Database>> Database::open(const QString& path) {
     std::unique_ptr<Database> self(new Database(connection, path));
     try {
         self->run(QStringLiteral("PRAGMA foreign_keys = ON"));
-        self->run(QStringLiteral("PRAGMA busy_timeout = 5000"));
-        // The registry reads every employee with his assignment and licence in one go; with SQLite's default
-        // 2 MiB of page cache a ten-times organisation would be read from the file again on every request.
-        self->run(QStringLiteral("PRAGMA cache_size = -65536"));
+        self->run(kBusyTimeout);
+        self->run(kCacheSize);
         if (path != QLatin1String(":memory:")) {
             self->run(QStringLiteral("PRAGMA journal_mode = WAL"));
             self->run(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -98,7 +208,8 @@ int Database::schemaVersion() {
 }
 
 QSqlQuery Database::run(const QString& sql, const Binds& binds) {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    const Reader* reader = readerOf(*this, connection_);
+    QSqlQuery query(QSqlDatabase::database(reader ? reader->connection : connection_, false));
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         throw DatabaseError(
@@ -115,7 +226,8 @@ QSqlQuery Database::run(const QString& sql, const Binds& binds) {
 }
 
 QSqlQuery Database::prepare(const QString& sql) {
-    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    const Reader* reader = readerOf(*this, connection_);
+    QSqlQuery query(QSqlDatabase::database(reader ? reader->connection : connection_, false));
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
         throw DatabaseError(
@@ -148,21 +260,27 @@ int Database::changes() {
 }
 
 // Nested begin() calls join the outer transaction: a helper that opens its own transaction can be called
-// from inside a command's transaction without committing the command early.
+// from inside a command's transaction without committing the command early. The writer takes its lock at
+// once, so a command never finds another half-way; a reader only fixes its snapshot at its first statement.
 void Database::begin() {
-    if (depth_++ == 0) {
-        run(QStringLiteral("BEGIN IMMEDIATE"));
+    Reader* reader = readerOf(*this, connection_);
+    int& depth = reader ? reader->depth : depth_;
+    if (depth++ == 0) {
+        run(reader ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     }
 }
 
 void Database::commit() {
-    if (depth_ > 1) {
-        --depth_;
+    Reader* reader = readerOf(*this, connection_);
+    int& depth = reader ? reader->depth : depth_;
+    bool& poisoned = reader ? reader->poisoned : poisoned_;
+    if (depth > 1) {
+        --depth;
         return;
     }
-    depth_ = 0;
-    if (poisoned_) {
-        poisoned_ = false;
+    depth = 0;
+    if (poisoned) {
+        poisoned = false;
         run(QStringLiteral("ROLLBACK"));
         throw DatabaseError("a nested part of the transaction failed; nothing was written");
     }
@@ -170,14 +288,17 @@ void Database::commit() {
 }
 
 void Database::rollback() {
+    Reader* reader = readerOf(*this, connection_);
+    int& depth = reader ? reader->depth : depth_;
+    bool& poisoned = reader ? reader->poisoned : poisoned_;
     // An inner part cannot be undone alone: it marks the whole transaction, and the outermost commit refuses.
-    if (depth_ > 1) {
-        --depth_;
-        poisoned_ = true;
+    if (depth > 1) {
+        --depth;
+        poisoned = true;
         return;
     }
-    depth_ = 0;
-    poisoned_ = false;
+    depth = 0;
+    poisoned = false;
     run(QStringLiteral("ROLLBACK"));
 }
 
