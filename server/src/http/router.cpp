@@ -2,8 +2,10 @@
 
 #include "auth/crypto.h"
 #include "auth/sessions.h"
+#include "http/methods.h"
 #include "realtime/notifier.h"
 #include "rules/idempotency.h"
+#include "storage/readers.h"
 #include "wire/envelope.h"
 
 #include <QDateTime>
@@ -115,7 +117,14 @@ Response Router::dispatch(const Request& request, Services& services) const {
 
     const QDateTime now = QDateTime::currentDateTime();
     Call call{request, services, nullptr, params, {}, now.toMSecsSinceEpoch(), now.date()};
+    const bool reading = isRead(request);
     try {
+        // A read away from the writing thread sees one commit throughout: the caller's rights, the rows and
+        // their count agree even while a command commits beside it.
+        std::optional<ReadSnapshot> snapshot;
+        if (reading && !onWritingThread(services.db)) {
+            snapshot.emplace(services.db);
+        }
         std::optional<Caller> caller;
         if (chosen->guard == Guard::Signed) {
             const auto who = services.sessions.authenticate(bearerToken(request), call.nowMs);
@@ -142,6 +151,10 @@ Response Router::dispatch(const Request& request, Services& services) const {
                 return refusals::badJson(QStringLiteral("Тело запроса должно быть JSON-объектом."));
             }
             call.body = document.object();
+        }
+        if (reading) {
+            // A read announces nothing, and the notifier belongs to the writing thread.
+            return run(*chosen, call);
         }
         HeldAnnouncements announcements(services.notifier);
         Response response = run(*chosen, call);
@@ -172,8 +185,8 @@ Response Router::run(const Route& route, Call& call) const {
     Idempotency& memory = call.services.idempotency;
     // The claim, the command and its stored answer are one transaction (the handler's own transactions join
     // it): a failure anywhere in between, a crash included, leaves neither the command nor the claim, and the
-    // repeat carries the command out once. Requests are served one at a time, so no second request can see
-    // the claim before it is committed.
+    // repeat carries the command out once. Commands are served one at a time on the writing thread, and a
+    // read sees only what is committed, so no second request can see the claim before it is committed.
     Transaction tx(call.db());
     const auto claim = memory.claim(id, Idempotency::fingerprint(call.request.body), call.nowMs);
     switch (claim.outcome) {
