@@ -31,6 +31,7 @@ struct Selection {
     QStringList where;
     Binds binds;
     bool usesAssignment = false;
+    bool usesLicenceOrDebt = false;
     QMap<QString, QString> errors;
     qint64 limit = -1;
     qint64 offset = 0;
@@ -80,9 +81,11 @@ Selection readSelection(const Call& call, bool paged) {
         }
         s.where.append(kGuardCategory + QStringLiteral(" = :category"));
         s.binds.emplace_back(QStringLiteral(":category"), value);
+        s.usesLicenceOrDebt = true;
     }
     const QString hasDebt = request.param(QStringLiteral("has_debt"));
     if (!hasDebt.isNull()) {
+        s.usesLicenceOrDebt = true;
         if (hasDebt == QLatin1String("true")) {
             s.where.append(hasDebtCondition());
         } else if (hasDebt == QLatin1String("false")) {
@@ -122,25 +125,44 @@ Response list(Call& call) {
         return refusals::invalid(s.errors);
     }
     Database& db = call.db();
-    Binds binds = s.binds;
-    binds.emplace_back(QStringLiteral(":limit"), s.limit);
-    binds.emplace_back(QStringLiteral(":offset"), s.offset);
-    QSqlQuery rows = db.run(
-        columns() + from() + s.condition() + kOrder + QStringLiteral(" LIMIT :limit OFFSET :offset"), binds);
+    const bool paged = s.limit >= 0 || s.offset > 0;
+    // Every row of a selection on the card alone (the whole registry, a search, a status): the parts beside
+    // the card are read for everybody in three statements, instead of three subqueries per row. A page or a
+    // filter on those parts keeps them in the one statement, so that it stops at the page's last row.
+    const bool besideApart = !paged && !s.usesAssignment && !s.usesLicenceOrDebt;
+    QHash<QString, Beside> beside;
+    QSqlQuery rows = [&] {
+        if (besideApart) {
+            beside = besideForEveryone(db, today(call));
+            return db.run(cardColumns() + cardFrom() + s.condition() + kOrder, s.binds);
+        }
+        Binds binds = s.binds;
+        binds.emplace_back(QStringLiteral(":limit"), s.limit);
+        binds.emplace_back(QStringLiteral(":offset"), s.offset);
+        return db.run(columns() + from() + s.condition() + kOrder +
+                          QStringLiteral(" LIMIT :limit OFFSET :offset"),
+                      binds);
+    }();
+    const Beside nothing;
     JsonWriter w;
     w.beginObject();
     w.key(QLatin1StringView("items"));
     w.beginArray();
     qint64 count = 0;
     while (rows.next()) {
-        writeEmployee(w, rows, *call.caller);
+        if (besideApart) {
+            const auto found = beside.constFind(rows.value(0).toString());
+            writeEmployee(w, rows, *call.caller, found == beside.cend() ? &nothing : &*found);
+        } else {
+            writeEmployee(w, rows, *call.caller);
+        }
         ++count;
     }
     rows.finish();
     w.endArray();
     // The whole selection came back unless a page was asked for; only then is it counted apart.
     qint64 total = count;
-    if (s.limit >= 0 || s.offset > 0) {
+    if (paged) {
         total = db.scalar(QStringLiteral("SELECT count(*)") + (s.usesAssignment ? from() : kFromEmployees) +
                               s.condition(),
                           s.binds)

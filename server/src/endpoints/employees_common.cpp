@@ -9,10 +9,18 @@
 
 namespace demo::employees {
 
+namespace {
+// A guard licence `d` in force today: active and not expired.
+const QString kLicenceInForce = QStringLiteral(
+    "d.doc_type = 'guard_license' AND d.is_active = 1 AND (d.expires_at IS NULL OR d.expires_at >= :today)");
+// Where writeEmployee() finds the Beside parts in a row of columns().
+enum BesideColumn { kSiteId = 13, kSiteName = 14, kRegion = 15, kCategory = 17, kDebt = 21 };
+} // namespace
+
 const QString kGuardCategory =
-    QStringLiteral("(SELECT max(d.guard_category) FROM employee_documents d WHERE d.employee_id = e.id"
-                   " AND d.doc_type = 'guard_license' AND d.is_active = 1 AND (d.expires_at IS NULL OR "
-                   "d.expires_at >= :today))");
+    QStringLiteral(
+        "(SELECT max(d.guard_category) FROM employee_documents d WHERE d.employee_id = e.id AND ") +
+    kLicenceInForce + QLatin1Char(')');
 
 QString columns() {
     return QStringLiteral(
@@ -27,6 +35,53 @@ QString from() {
            liveAssignmentJoin() + QStringLiteral(" LEFT JOIN sites s ON s.id = la.site_id");
 }
 
+QString cardColumns() {
+    return QStringLiteral(
+        "SELECT e.id, e.last_name, e.first_name, e.middle_name, e.personnel_no, e.phone_normalized,"
+        " e.phone_extra, e.city, e.status, e.hired_at, e.fired_at, e.employment_type_id, et.title,"
+        " NULL, NULL, NULL, NULL, NULL, e.ticket_compensation_used, e.birth_date, e.version, 0");
+}
+QString cardFrom() {
+    return QStringLiteral(" FROM employees e LEFT JOIN employment_types et ON et.id = e.employment_type_id");
+}
+
+QHash<QString, Beside> besideForEveryone(Database& db, const QString& today) {
+    const Binds binds{{QStringLiteral(":today"), today}};
+    QHash<QString, Beside> out;
+    // Today's live assignment: of two that overlap, the one that began last (as liveAssignmentJoin() takes
+    // it), so the first row of each person in this order.
+    QSqlQuery live =
+        db.run(QStringLiteral("SELECT a.employee_id, a.site_id, s.name, s.region FROM assignments a"
+                              " LEFT JOIN sites s ON s.id = a.site_id WHERE a.date_from <= :today"
+                              " AND (a.date_to IS NULL OR a.date_to >= :today)"
+                              " ORDER BY a.employee_id, a.date_from DESC, a.id DESC"),
+               binds);
+    QString previous;
+    while (live.next()) {
+        const QString id = live.value(0).toString();
+        if (id == previous) {
+            continue;
+        }
+        previous = id;
+        Beside& row = out[id];
+        row.siteId = live.value(1);
+        row.siteName = live.value(2);
+        row.region = live.value(3);
+    }
+    QSqlQuery licences = db.run(QStringLiteral("SELECT d.employee_id, max(d.guard_category)"
+                                               " FROM employee_documents d WHERE ") +
+                                    kLicenceInForce + QStringLiteral(" GROUP BY d.employee_id"),
+                                binds);
+    while (licences.next()) {
+        out[licences.value(0).toString()].guardCategory = licences.value(1);
+    }
+    QSqlQuery debtors = db.run(QStringLiteral("SELECT e.id FROM employees e WHERE ") + hasDebtCondition());
+    while (debtors.next()) {
+        out[debtors.value(0).toString()].hasDebt = true;
+    }
+    return out;
+}
+
 QString textOrNull(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
 }
@@ -35,15 +90,34 @@ QString today(const Call& call) {
     return call.today.toString(Qt::ISODate);
 }
 
-void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller) {
+void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller, const Beside* beside) {
     const auto put = [&](const char* key, const auto& write) {
         if (caller.sees(QLatin1String(key))) {
             w.key(QLatin1StringView(key));
             write();
         }
     };
+    const auto value = [&](int column) -> QVariant {
+        if (beside == nullptr) {
+            return q.value(column);
+        }
+        switch (column) {
+        case kSiteId:
+            return beside->siteId;
+        case kSiteName:
+            return beside->siteName;
+        case kRegion:
+            return beside->region;
+        case kCategory:
+            return beside->guardCategory;
+        case kDebt:
+            return beside->hasDebt ? 1 : 0;
+        default:
+            return q.value(column);
+        }
+    };
     const auto text = [&](const char* key, int column) {
-        put(key, [&] { w.textOrNull(textOrNull(q.value(column))); });
+        put(key, [&] { w.textOrNull(textOrNull(value(column))); });
     };
     w.beginObject();
     text("id", 0);
@@ -61,11 +135,14 @@ void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller) {
     text("fired_at", 10);
     text("employment_type_id", 11);
     text("employment_type_title", 12);
-    text("site_id", 13);
-    text("site_name", 14);
-    text("region", 15);
-    put("guard_category", [&] { q.value(17).isNull() ? w.null() : w.integer(q.value(17).toLongLong()); });
-    put("has_debt", [&] { w.boolean(q.value(21).toInt() == 1); });
+    text("site_id", kSiteId);
+    text("site_name", kSiteName);
+    text("region", kRegion);
+    put("guard_category", [&] {
+        const QVariant category = value(kCategory);
+        category.isNull() ? w.null() : w.integer(category.toLongLong());
+    });
+    put("has_debt", [&] { w.boolean(value(kDebt).toInt() == 1); });
     put("ticket_compensation_used", [&] { w.boolean(q.value(18).toInt() == 1); });
     text("birth_date", 19);
     put("version", [&] { w.integer(q.value(20).toLongLong()); });

@@ -6,6 +6,7 @@
 #include "storage/database.h"
 #include "wire/json_writer.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QString>
@@ -21,17 +22,36 @@ inline const QString kEdit = QStringLiteral("core.employee.edit");
 // The category of the guard licence in force today (an active licence that has not expired); binds :today.
 extern const QString kGuardCategory;
 
+// What a registry row shows beside the card: the live assignment of today (site and region), the category of
+// the licence in force and whether he owes.
+struct Beside {
+    QVariant siteId;
+    QVariant siteName;
+    QVariant region;
+    QVariant guardCategory;
+    bool hasDebt = false;
+};
+// The same for everybody at once, by employee id: three statements for the whole registry instead of three
+// per row, for a list that takes every row anyway. Nobody without an assignment, licence or debt is missing
+// from the result but the default Beside stands for him.
+QHash<QString, Beside> besideForEveryone(Database& db, const QString& today);
+
 // One row per employee with what the registry shows: the live assignment of today (site, region, legal
 // entity), the category of the licence in force and whether he owes. Filters apply to these expressions
 // directly, so the rows come in the order of the name index and a page stops early.
 QString columns();
 QString from();
+// The row of columns() with only what the card itself holds: the places of the Beside parts are empty, for
+// besideForEveryone() to fill. Joins nothing but the employment type.
+QString cardColumns();
+QString cardFrom();
 
 QString textOrNull(const QVariant& v);
 QString today(const Call& call);
 
-// One EmployeeOut, leaving out what this person may not see.
-void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller);
+// One EmployeeOut, leaving out what this person may not see. A row of cardColumns() takes its Beside parts
+// from `beside`.
+void writeEmployee(JsonWriter& w, const QSqlQuery& q, const Caller& caller, const Beside* beside = nullptr);
 
 // The part of the registry this person may see, as a condition on the rows above. True when the condition
 // looks at today's assignment.
