@@ -62,13 +62,13 @@ QByteArray mimeTypeFor(const QByteArray& key) {
     return QByteArrayLiteral("application/octet-stream");
 }
 
-std::optional<QByteArray> decompress(const StoredAsset& stored) {
+Result<QByteArray> decompress(const StoredAsset& stored) {
     QByteArray out(qsizetype(stored.originalSize), Qt::Uninitialized);
     std::size_t outSize = stored.originalSize;
     const auto result = BrotliDecoderDecompress(stored.size, stored.data, &outSize,
                                                 reinterpret_cast<std::uint8_t*>(out.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || outSize != stored.originalSize) {
-        return std::nullopt;
+        return fail(QStringLiteral("the stored bytes are damaged"));
     }
     return out;
 }

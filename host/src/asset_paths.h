@@ -1,6 +1,7 @@
 #pragma once
 // How a request of the private scheme maps to an embedded file. Pure logic, no Qt event loop needed.
 #include "embedded_set.h"
+#include "result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +27,7 @@ std::optional<ResolvedAsset> resolveAsset(const QByteArray& key, AssetFinder fin
 // MIME type from the served key's extension.
 QByteArray mimeTypeFor(const QByteArray& key);
 
-// Decompresses a stored file; nullopt when the stored bytes are damaged.
-std::optional<QByteArray> decompress(const StoredAsset& stored);
+// Decompresses a stored file; fails when the stored bytes are damaged.
+Result<QByteArray> decompress(const StoredAsset& stored);
 
 } // namespace tarvel

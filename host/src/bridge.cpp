@@ -18,7 +18,9 @@ void HostBridge::invoke(const QString& callId, const QString& name, const QJsonV
     commands_.dispatch(name, args.toObject(), [self, callId](CommandResult result) {
         if (self) {
             // The channel carries QVariant faithfully; a QJsonValue argument arrives as an empty array.
-            emit self->answered(callId, result.ok, result.value.toVariant());
+            // A failure travels as its text, which the page's promise is rejected with.
+            emit self->answered(callId, result.ok(),
+                                result.ok() ? result.value().toVariant() : QVariant(result.error()));
         }
     });
 }

@@ -70,12 +70,12 @@ bool CommandTable::isAllowed(const QString& name) const {
 
 void CommandTable::dispatch(const QString& name, const QJsonObject& args, const Reply& reply) const {
     if (!isAllowed(name)) {
-        reply(CommandResult::failure(QStringLiteral("command %1 not allowed").arg(name)));
+        reply(fail(QStringLiteral("command %1 not allowed").arg(name)));
         return;
     }
     const auto it = handlers_.find(name);
     if (it == handlers_.end()) {
-        reply(CommandResult::failure(QStringLiteral("command %1 not found").arg(name)));
+        reply(fail(QStringLiteral("command %1 not found").arg(name)));
         return;
     }
     it->second(args, reply);

@@ -1,5 +1,7 @@
 #pragma once
 // The named commands the page may invoke, and the allow-list that guards them.
+#include "result.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -11,12 +13,9 @@
 
 namespace tarvel {
 
-struct CommandResult {
-    bool ok = true;
-    QJsonValue value; // the result when ok, else the failure text as a string
-    static CommandResult success(QJsonValue v = QJsonValue::Null) { return {true, std::move(v)}; }
-    static CommandResult failure(const QString& text) { return {false, QJsonValue(text)}; }
-};
+// What a command answers: the value the page's promise resolves with (null for "done, nothing to give"),
+// or the text it is rejected with.
+using CommandResult = Result<QJsonValue>;
 
 using Reply = std::function<void(CommandResult)>;
 using CommandHandler = std::function<void(const QJsonObject& args, Reply reply)>;

@@ -51,34 +51,34 @@ void registerFileCommands(CommandTable& table, FileScope& scope, AskSavePath ask
         }
         const auto picked = ask(request);
         if (!picked || picked->isEmpty()) {
-            reply(CommandResult::success()); // cancelled: null, not an error
+            reply(QJsonValue()); // cancelled: null, not an error
             return;
         }
         scope.admit(*picked);
-        reply(CommandResult::success(*picked));
+        reply(QJsonValue(*picked));
     });
 
     table.add(QStringLiteral("fs|write_file"), [&scope](const QJsonObject& args, const Reply& reply) {
         const QString path = args.value(QStringLiteral("path")).toString();
         if (!scope.allows(path)) {
-            reply(CommandResult::failure(QStringLiteral("forbidden path: %1").arg(path)));
+            reply(fail(QStringLiteral("forbidden path: %1").arg(path)));
             return;
         }
         const auto contents =
             QByteArray::fromBase64Encoding(args.value(QStringLiteral("contents")).toString().toLatin1(),
                                            QByteArray::AbortOnBase64DecodingErrors);
         if (!contents) {
-            reply(CommandResult::failure(QStringLiteral("invalid args: `contents` must be Base64")));
+            reply(fail(QStringLiteral("invalid args: `contents` must be Base64")));
             return;
         }
         // Written beside and moved into place, so a failed write never leaves half a workbook.
         QSaveFile file(normalizedPath(path));
         if (!file.open(QIODevice::WriteOnly) || file.write(*contents) != (*contents).size() ||
             !file.commit()) {
-            reply(CommandResult::failure(file.errorString()));
+            reply(fail(file.errorString()));
             return;
         }
-        reply(CommandResult::success());
+        reply(QJsonValue());
     });
 }
 

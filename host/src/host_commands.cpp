@@ -21,7 +21,7 @@ Result<QString> textArg(const QJsonObject& args, const QString& key) {
 
 void registerPlatformCommands(CommandTable& table) {
     const auto constant = [](QJsonValue v) {
-        return [v](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(v)); };
+        return [v](const QJsonObject&, const Reply& reply) { reply(v); };
     };
     table.add(QStringLiteral("app|name"), constant(QString::fromUtf8(config::kProductName)));
     table.add(QStringLiteral("app|version"), constant(QString::fromUtf8(config::kVersion)));
@@ -31,27 +31,27 @@ void registerPlatformCommands(CommandTable& table) {
 
 void registerOwnCommands(CommandTable& table, const HostServices& services) {
     table.add(QStringLiteral("это_десктоп"),
-              [](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(true)); });
+              [](const QJsonObject&, const Reply& reply) { reply(QJsonValue(true)); });
 
-    table.add(QStringLiteral("печать_окна"), [print = services.printWindow](const QJsonObject&,
-                                                                            const Reply& reply) {
-        const Status printed = print ? print() : fail(QStringLiteral("печать недоступна"));
-        if (printed) {
-            reply(CommandResult::success());
-        } else {
-            reply(CommandResult::failure(QStringLiteral("не удалось открыть печать: ") + printed.error()));
-        }
-    });
+    table.add(QStringLiteral("печать_окна"),
+              [print = services.printWindow](const QJsonObject&, const Reply& reply) {
+                  const Status printed = print ? print() : fail(QStringLiteral("печать недоступна"));
+                  if (printed) {
+                      reply(QJsonValue());
+                  } else {
+                      reply(fail(QStringLiteral("не удалось открыть печать: ") + printed.error()));
+                  }
+              });
 
     const Keychain* keychain = services.keychain;
     const auto secretReply = [](const Reply& reply) {
         return [reply](SecretResult r) {
             if (!r) {
-                reply(CommandResult::failure(r.error()));
+                reply(fail(r.error()));
             } else if (*r) {
-                reply(CommandResult::success(**r));
+                reply(QJsonValue(**r));
             } else {
-                reply(CommandResult::success());
+                reply(QJsonValue());
             }
         };
     };
@@ -59,7 +59,7 @@ void registerOwnCommands(CommandTable& table, const HostServices& services) {
               [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
                   const auto name = textArg(args, QStringLiteral("имя"));
                   if (!name) {
-                      reply(CommandResult::failure(name.error()));
+                      reply(fail(name.error()));
                       return;
                   }
                   keychain->read(*name, secretReply(reply));
@@ -68,12 +68,12 @@ void registerOwnCommands(CommandTable& table, const HostServices& services) {
               [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
                   const auto name = textArg(args, QStringLiteral("имя"));
                   if (!name) {
-                      reply(CommandResult::failure(name.error()));
+                      reply(fail(name.error()));
                       return;
                   }
                   const auto value = textArg(args, QStringLiteral("значение"));
                   if (!value) {
-                      reply(CommandResult::failure(value.error()));
+                      reply(fail(value.error()));
                       return;
                   }
                   keychain->write(*name, *value, secretReply(reply));
@@ -82,7 +82,7 @@ void registerOwnCommands(CommandTable& table, const HostServices& services) {
               [keychain, secretReply](const QJsonObject& args, const Reply& reply) {
                   const auto name = textArg(args, QStringLiteral("имя"));
                   if (!name) {
-                      reply(CommandResult::failure(name.error()));
+                      reply(fail(name.error()));
                       return;
                   }
                   keychain->erase(*name, secretReply(reply));

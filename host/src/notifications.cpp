@@ -33,12 +33,9 @@ QString permissionState() {
 } // namespace
 
 void registerNotificationCommands(CommandTable& table) {
-    table.add(
-        QStringLiteral("notification|is_permission_granted"),
-        [](const QJsonObject&, const Reply& reply) { reply(CommandResult::success(serviceAvailable())); });
-    const auto state = [](const QJsonObject&, const Reply& reply) {
-        reply(CommandResult::success(permissionState()));
-    };
+    table.add(QStringLiteral("notification|is_permission_granted"),
+              [](const QJsonObject&, const Reply& reply) { reply(QJsonValue(serviceAvailable())); });
+    const auto state = [](const QJsonObject&, const Reply& reply) { reply(QJsonValue(permissionState())); };
     table.add(QStringLiteral("notification|request_permission"), state);
     table.add(QStringLiteral("notification|permission_state"), state);
     table.add(QStringLiteral("notification|notify"), [](const QJsonObject& args, const Reply& reply) {
@@ -49,9 +46,9 @@ void registerNotificationCommands(CommandTable& table) {
              << args.value(QStringLiteral("body")).toString() << QStringList() << QVariantMap() << -1;
         const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
         if (answer.type() == QDBusMessage::ErrorMessage) {
-            reply(CommandResult::failure(answer.errorMessage()));
+            reply(fail(answer.errorMessage()));
         } else {
-            reply(CommandResult::success());
+            reply(QJsonValue());
         }
     });
 }

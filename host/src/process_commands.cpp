@@ -19,11 +19,10 @@ void registerProcessCommands(CommandTable& table) {
                         QCoreApplication::applicationFilePath()} +
             QCoreApplication::arguments().mid(1);
         if (!QProcess::startDetached(QStringLiteral("/bin/sh"), args)) {
-            reply(CommandResult::failure(
-                QStringLiteral("cannot restart %1").arg(QCoreApplication::applicationFilePath())));
+            reply(fail(QStringLiteral("cannot restart %1").arg(QCoreApplication::applicationFilePath())));
             return;
         }
-        reply(CommandResult::success());
+        reply(QJsonValue());
         // Leave a moment for the answer to reach the page before the window closes.
         QTimer::singleShot(300, qApp, &QCoreApplication::quit);
     });

@@ -34,7 +34,7 @@ TEST_P(ServedPath, ResolvesThroughTheFallbackChain) {
     ASSERT_TRUE(resolved.has_value());
     EXPECT_EQ(resolved->key, QByteArray(c.servedKey));
     const auto bytes = decompress(resolved->stored);
-    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(bytes.ok()) << bytes.error().toStdString();
     EXPECT_TRUE(bytes->startsWith(c.body)) << bytes->toStdString();
 }
 
@@ -87,7 +87,7 @@ TEST(ServedPath, KeysAreExact) {
 TEST(Decompress, RefusesDamagedBytes) {
     auto stored = *test_assets::findStoredAsset("/assets/app-1a2b.js");
     stored.size -= 1;
-    EXPECT_FALSE(decompress(stored).has_value());
+    EXPECT_FALSE(decompress(stored).ok());
 }
 
 TEST(MimeType, FollowsTheExtension) {

@@ -11,7 +11,7 @@ using tarvel::CommandResult;
 using tarvel::CommandTable;
 
 CommandResult run(const CommandTable& table, const QString& name, const QJsonObject& args = {}) {
-    CommandResult out{false, QStringLiteral("no answer")};
+    CommandResult out = tarvel::fail(QStringLiteral("no answer"));
     table.dispatch(name, args, [&out](CommandResult r) { out = std::move(r); });
     return out;
 }
@@ -27,8 +27,8 @@ TEST(Commands, DesktopFlagIsAlwaysTrue) {
     const auto table = hostTable();
     for (int i = 0; i < 3; ++i) {
         const auto r = run(table, QStringLiteral("это_десктоп"));
-        EXPECT_TRUE(r.ok);
-        EXPECT_EQ(r.value, QJsonValue(true));
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.value(), QJsonValue(true));
     }
 }
 
@@ -47,14 +47,14 @@ TEST(Commands, RefusalsUseTheShellTexts) {
     };
     for (const auto& [name, text] : cases) {
         const auto r = run(table, QString::fromUtf8(name));
-        EXPECT_FALSE(r.ok) << name;
-        EXPECT_EQ(r.value.toString(), QString::fromUtf8(text));
+        EXPECT_FALSE(r.ok()) << name;
+        EXPECT_EQ(r.error(), QString::fromUtf8(text));
     }
 }
 
 TEST(Commands, OnlyAllowedNamesCanBeRegistered) {
     CommandTable table;
-    const auto noop = [](const QJsonObject&, const tarvel::Reply& reply) { reply(CommandResult::success()); };
+    const auto noop = [](const QJsonObject&, const tarvel::Reply& reply) { reply(QJsonValue()); };
     EXPECT_FALSE(table.add(QStringLiteral("fs|read_file"), noop));
     EXPECT_FALSE(table.add(QStringLiteral("process|exit"), noop));
     EXPECT_TRUE(table.add(QStringLiteral("process|restart"), noop));
@@ -71,21 +71,21 @@ TEST(Commands, ServicesAreRegisteredInOrder) {
 
 TEST(Commands, PrintReportsTheShellError) {
     const auto ok = hostTable([] { return tarvel::Status(tarvel::Done{}); });
-    EXPECT_TRUE(run(ok, QStringLiteral("печать_окна")).ok);
+    EXPECT_TRUE(run(ok, QStringLiteral("печать_окна")).ok());
     const auto broken =
         hostTable([] { return tarvel::Status(tarvel::fail(QStringLiteral("нет принтера"))); });
     const auto r = run(broken, QStringLiteral("печать_окна"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.value.toString(), QStringLiteral("не удалось открыть печать: нет принтера"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), QStringLiteral("не удалось открыть печать: нет принтера"));
 }
 
 TEST(Commands, SecretCommandsCheckTheirArguments) {
     const auto table = hostTable();
     const auto r =
         run(table, QStringLiteral("записать_секрет"), {{"имя", "tarvel.auth.refresh"}, {"значение", 5}});
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.value.toString(), QStringLiteral("invalid args: `значение` must be text"));
-    EXPECT_FALSE(run(table, QStringLiteral("прочитать_секрет")).ok);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), QStringLiteral("invalid args: `значение` must be text"));
+    EXPECT_FALSE(run(table, QStringLiteral("прочитать_секрет")).ok());
 }
 
 TEST(Bridge, RefusesAnUntrustedCaller) {

@@ -11,7 +11,7 @@ namespace {
 using tarvel::CommandResult;
 
 CommandResult run(const tarvel::CommandTable& table, const QString& name, const QJsonObject& args) {
-    CommandResult out{false, QStringLiteral("no answer")};
+    CommandResult out = tarvel::fail(QStringLiteral("no answer"));
     table.dispatch(name, args, [&out](CommandResult r) { out = std::move(r); });
     return out;
 }
@@ -47,21 +47,21 @@ TEST(FileCommands, WritesOnlyWhereThePersonPicked) {
 
     // Nothing picked yet: refused, nothing written.
     auto r = run(table, QStringLiteral("fs|write_file"), write);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_FALSE(QFile::exists(picked));
 
     r = run(
         table, QStringLiteral("dialog|save"),
         {{"defaultPath", "../x/Сводка.xlsx"},
          {"filters", QJsonArray{QJsonObject{{"name", "Книга Excel"}, {"extensions", QJsonArray{"xlsx"}}}}}});
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.value.toString(), picked);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().toString(), picked);
     EXPECT_EQ(seen.proposedName, QStringLiteral("Сводка.xlsx"));
     EXPECT_EQ(seen.filterName, QStringLiteral("Книга Excel"));
     EXPECT_EQ(seen.extensions, QStringList{QStringLiteral("xlsx")});
 
     r = run(table, QStringLiteral("fs|write_file"), write);
-    ASSERT_TRUE(r.ok) << r.value.toString().toStdString();
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
     QFile f(picked);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("PK\x03\x04"));
@@ -69,18 +69,19 @@ TEST(FileCommands, WritesOnlyWhereThePersonPicked) {
     // The same file spelled differently is the same file; a neighbour is not.
     EXPECT_TRUE(run(table, QStringLiteral("fs|write_file"),
                     {{"path", dir.path() + "/sub/../Сводка.xlsx"}, {"contents", "AA=="}})
-                    .ok);
+                    .ok());
     const QString neighbour = dir.filePath(QStringLiteral("other.xlsx"));
-    EXPECT_FALSE(run(table, QStringLiteral("fs|write_file"), {{"path", neighbour}, {"contents", "AA=="}}).ok);
+    EXPECT_FALSE(
+        run(table, QStringLiteral("fs|write_file"), {{"path", neighbour}, {"contents", "AA=="}}).ok());
     EXPECT_FALSE(QFile::exists(neighbour));
     EXPECT_FALSE(
-        run(table, QStringLiteral("fs|write_file"), {{"path", picked}, {"contents", "не base64"}}).ok);
+        run(table, QStringLiteral("fs|write_file"), {{"path", picked}, {"contents", "не base64"}}).ok());
 
     // A cancelled dialog answers null and admits nothing.
     answer = std::nullopt;
     r = run(table, QStringLiteral("dialog|save"), {});
-    EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(r.value.isNull());
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.value().isNull());
 }
 
 } // namespace

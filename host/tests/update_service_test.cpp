@@ -148,7 +148,7 @@ class Updater : public ::testing::Test {
     }
 
     static CommandResult wait(const std::function<void(const tarvel::Reply&)>& start) {
-        CommandResult out{false, QStringLiteral("no answer")};
+        CommandResult out = tarvel::fail(QStringLiteral("no answer"));
         bool answered = false;
         QEventLoop loop;
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -182,8 +182,8 @@ TEST_F(Updater, NoOfferMeansNothingToDo) {
         server->routes["/app/latest.json"] = answer;
         auto updater = service("/app/latest.json");
         const auto r = wait([&](const auto& reply) { updater.check(reply); });
-        EXPECT_TRUE(r.ok) << what << ": " << r.value.toString().toStdString();
-        EXPECT_TRUE(r.value.isNull()) << what;
+        ASSERT_TRUE(r.ok()) << what << ": " << r.error().toStdString();
+        EXPECT_TRUE(r.value().isNull()) << what;
     }
 }
 
@@ -191,15 +191,15 @@ TEST_F(Updater, ASignedNewVersionIsDownloadedOnceAndInstalled) {
     server->routes["/app/latest.json"] = {200, manifest("1.0.2", "/pkg.tar.gz", "good.minisig")};
     auto updater = service("/app/latest.json");
     auto r = wait([&](const auto& reply) { updater.check(reply); });
-    ASSERT_TRUE(r.ok) << r.value.toString().toStdString();
-    EXPECT_EQ(r.value.toObject().value("version").toString(), QStringLiteral("1.0.2"));
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value().toObject().value("version").toString(), QStringLiteral("1.0.2"));
     r = wait([&](const auto& reply) { updater.download(reply); });
-    ASSERT_TRUE(r.ok) << r.value.toString().toStdString();
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
     ASSERT_TRUE(updater.readyPackage().has_value());
     EXPECT_EQ(server->hits["/pkg.tar.gz"], 1);
 
     r = wait([&](const auto& reply) { updater.install(reply); });
-    ASSERT_TRUE(r.ok) << r.value.toString().toStdString();
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
     EXPECT_EQ(readAll(work->path() + "/installed/VERSION"), QByteArray("1.0.2\n"));
     EXPECT_FALSE(updater.readyPackage().has_value());
     // Nothing of the swap is left beside the installation.
@@ -228,13 +228,14 @@ TEST_F(Updater, BadPackagesNeverBecomeReady) {
         server->routes["/app/latest.json"] = {200, c.manifest};
         auto updater = service("/app/latest.json");
         const auto checked = wait([&](const auto& reply) { updater.check(reply); });
-        EXPECT_EQ(!checked.ok, c.checkFails) << c.what << ": " << checked.value.toString().toStdString();
-        if (checked.ok) {
-            EXPECT_FALSE(wait([&](const auto& reply) { updater.download(reply); }).ok) << c.what;
+        EXPECT_EQ(!checked.ok(), c.checkFails)
+            << c.what << ": " << (checked.ok() ? QString() : checked.error()).toStdString();
+        if (checked.ok()) {
+            EXPECT_FALSE(wait([&](const auto& reply) { updater.download(reply); }).ok()) << c.what;
         }
         EXPECT_FALSE(updater.readyPackage().has_value()) << c.what;
         EXPECT_TRUE(nothingReady()) << c.what;
-        EXPECT_FALSE(wait([&](const auto& reply) { updater.install(reply); }).ok) << c.what;
+        EXPECT_FALSE(wait([&](const auto& reply) { updater.install(reply); }).ok()) << c.what;
         EXPECT_EQ(readAll(work->path() + "/installed/VERSION"), QByteArray("1.0.1\n")) << c.what;
     }
 }
@@ -244,8 +245,8 @@ TEST_F(Updater, PlainHttpAndUntrustedServersAreRefused) {
     auto plain =
         service(QStringLiteral("http://127.0.0.1:%1/app/latest.json").arg(QUrl(server->base()).port()));
     auto r = wait([&](const auto& reply) { plain.check(reply); });
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.value.toString().contains("HTTPS"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains("HTTPS"));
     EXPECT_EQ(server->hits["/app/latest.json"], 0);
 
     // Without the test authority the local server's certificate is not trusted.
@@ -254,7 +255,7 @@ TEST_F(Updater, PlainHttpAndUntrustedServersAreRefused) {
     s.runningVersion = "1.0.1";
     s.target = "linux-x86_64";
     UpdateService untrusting(s);
-    EXPECT_FALSE(wait([&](const auto& reply) { untrusting.check(reply); }).ok);
+    EXPECT_FALSE(wait([&](const auto& reply) { untrusting.check(reply); }).ok());
 }
 
 } // namespace

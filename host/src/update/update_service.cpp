@@ -53,44 +53,44 @@ void UpdateService::get(const QUrl& url, std::function<void(Result<HttpAnswer>)>
 void UpdateService::check(const Reply& reply) {
     get(settings_.endpoint, [this, reply](const Result<HttpAnswer>& answer) {
         if (!answer) {
-            reply(CommandResult::failure(answer.error()));
+            reply(fail(answer.error()));
             return;
         }
         const auto outcome =
             readManifestAnswer(answer->status, answer->body, settings_.runningVersion, settings_.target);
         if (!outcome) {
-            reply(CommandResult::failure(outcome.error()));
+            reply(fail(outcome.error()));
         } else if (const auto& offer = *outcome) {
             offer_ = *offer;
-            reply(CommandResult::success(QJsonObject{{QStringLiteral("version"), offer->version},
-                                                     {QStringLiteral("notes"), offer->notes},
-                                                     {QStringLiteral("pub_date"), offer->pubDate}}));
+            reply(QJsonValue(QJsonObject{{QStringLiteral("version"), offer->version},
+                                         {QStringLiteral("notes"), offer->notes},
+                                         {QStringLiteral("pub_date"), offer->pubDate}}));
         } else {
-            reply(CommandResult::success());
+            reply(QJsonValue());
         }
     });
 }
 
 void UpdateService::download(const Reply& reply) {
     if (!offer_) {
-        reply(CommandResult::failure(QStringLiteral("no update was offered")));
+        reply(fail(QStringLiteral("no update was offered")));
         return;
     }
     const Offer offer = *offer_;
     get(offer.url, [this, reply, offer](const Result<HttpAnswer>& answer) {
         if (!answer) {
-            reply(CommandResult::failure(answer.error()));
+            reply(fail(answer.error()));
             return;
         }
         if (answer->status != 200) {
-            reply(CommandResult::failure(QStringLiteral("the package answered %1").arg(answer->status)));
+            reply(fail(QStringLiteral("the package answered %1").arg(answer->status)));
             return;
         }
         const QByteArray& body = answer->body;
         const auto key = parsePublicKeySetting(settings_.publicKeySetting);
         const auto signature = parseSignatureSetting(offer.signature);
         if (!key || !signature || !verify(*key, *signature, body)) {
-            reply(CommandResult::failure(QStringLiteral("the package signature does not hold")));
+            reply(fail(QStringLiteral("the package signature does not hold")));
             return;
         }
         // Only a verified package ever reaches the disk.
@@ -99,28 +99,28 @@ void UpdateService::download(const Reply& reply) {
             QDir(settings_.workDir).filePath(QStringLiteral("update-%1.tar.gz").arg(offer.version));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-            reply(CommandResult::failure(file.errorString()));
+            reply(fail(file.errorString()));
             return;
         }
         ready_ = path;
-        reply(CommandResult::success());
+        reply(QJsonValue());
     });
 }
 
 void UpdateService::install(const Reply& reply) {
     if (!ready_) {
-        reply(CommandResult::failure(QStringLiteral("no update is ready")));
+        reply(fail(QStringLiteral("no update is ready")));
         return;
     }
     const Status installed = installPackage(*ready_, settings_.installDir);
     if (!installed) {
-        reply(CommandResult::failure(installed.error()));
+        reply(fail(installed.error()));
         return;
     }
     QFile::remove(*ready_);
     ready_.reset();
     offer_.reset();
-    reply(CommandResult::success());
+    reply(QJsonValue());
 }
 
 Status installPackage(const QString& packagePath, const QString& installDir) {
