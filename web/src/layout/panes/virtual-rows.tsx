@@ -5,7 +5,16 @@ import {
   type Range,
   type Virtualizer,
 } from '@tanstack/react-virtual';
-import { useCallback, useContext, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  memo,
+  useCallback,
+  useContext,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { flushSync } from 'react-dom';
 
 import { LIST_ROW_ATTRIBUTE, type ListWalker } from './list-keyboard';
@@ -59,6 +68,35 @@ function measureRow(element: Element): number {
   const height = element.getBoundingClientRect().height;
   return height > 0 ? height : ESTIMATED_ROW_HEIGHT;
 }
+
+interface DrawnItemProps<Item> {
+  tag: 'div' | 'li';
+  measure: (element: HTMLElement | null) => void;
+  item: Item;
+  index: number;
+  size: number;
+  top: number;
+  renderItem: (item: Item, index: number) => ReactNode;
+}
+
+function DrawnItemOf<Item>({ tag: Tag, measure, item, index, size, top, renderItem }: DrawnItemProps<Item>) {
+  return (
+    <Tag
+      ref={measure}
+      className="virtual-rows__item"
+      {...(Tag === 'div' ? { role: 'listitem' } : {})}
+      aria-setsize={size}
+      aria-posinset={index + 1}
+      data-index={index}
+      style={{ transform: `translateY(${String(top)}px)` }}
+    >
+      {renderItem(item, index)}
+    </Tag>
+  );
+}
+
+// A scroll step draws the rows that came into view; the rows that stay keep their place and are not drawn again.
+const DrawnItem = memo(DrawnItemOf) as typeof DrawnItemOf;
 
 /**
  * The rows of a list pane, of which only those in view (and a few in reserve) are in the document: a registry of
@@ -180,18 +218,16 @@ export function VirtualRows<Item>({
         const item = items[row.index];
         if (item === undefined) return null;
         return (
-          <ItemTag
+          <DrawnItem
             key={row.key}
-            ref={virtualizer.measureElement}
-            className="virtual-rows__item"
-            {...(as === 'div' ? { role: 'listitem' } : {})}
-            aria-setsize={items.length}
-            aria-posinset={row.index + 1}
-            data-index={row.index}
-            style={{ transform: `translateY(${String(row.start - offset)}px)` }}
-          >
-            {renderItem(item, row.index)}
-          </ItemTag>
+            tag={ItemTag}
+            measure={virtualizer.measureElement}
+            item={item}
+            index={row.index}
+            size={items.length}
+            top={row.start - offset}
+            renderItem={renderItem}
+          />
         );
       })}
     </Tag>
