@@ -14,35 +14,41 @@ import './update-strip.css';
  * while the buttons stay outside it, so "Устанавливаю…" is not announced as a second offer.
  */
 export function ПлашкаОбновления() {
-  const { этап, версия, виден, обновить, отложить } = useОбновление();
+  const {
+    этап: stage,
+    версия: version,
+    виден: shown,
+    обновить: install,
+    отложить: postpone,
+  } = useОбновление();
   const textId = useId();
 
   useEffect(() => следитьЗаОбновлениями(), []);
 
-  const текст = `Готова новая версия ${версия ?? ''}. Обновление займёт около полуминуты, программа откроется снова.`;
-  const ставится = этап === 'ставится';
+  const text = `Готова новая версия ${version ?? ''}. Обновление займёт около полуминуты, программа откроется снова.`;
+  const installing = stage === 'ставится';
   return (
     <>
       <div className="visually-hidden" role="status">
-        {виден ? текст : ''}
+        {shown ? text : ''}
       </div>
-      {виден && (
+      {shown && (
         <section className="update-strip" aria-labelledby={textId} data-print="скрыть">
           <p className="update-strip__text" id={textId}>
-            {текст}
+            {text}
           </p>
           <div className="update-strip__actions">
             <button
               type="button"
               className="update-strip__button update-strip__button--primary"
-              disabled={ставится}
+              disabled={installing}
               onClick={() => {
-                void обновить();
+                void install();
               }}
             >
-              {ставится ? 'Устанавливаю…' : 'Обновить'}
+              {installing ? 'Устанавливаю…' : 'Обновить'}
             </button>
-            <button type="button" className="update-strip__button" disabled={ставится} onClick={отложить}>
+            <button type="button" className="update-strip__button" disabled={installing} onClick={postpone}>
               Позже
             </button>
           </div>

@@ -14,8 +14,8 @@ export function десктоп(): Promise<boolean> {
   return isDesktopWindow();
 }
 
-async function asBytes(данные: Blob | Uint8Array): Promise<Uint8Array> {
-  return данные instanceof Uint8Array ? данные : new Uint8Array(await данные.arrayBuffer());
+async function asBytes(data: Blob | Uint8Array): Promise<Uint8Array> {
+  return data instanceof Uint8Array ? data : new Uint8Array(await data.arrayBuffer());
 }
 
 // The bridge carries text only. Chunks keep String.fromCharCode within the engine's argument limit.
@@ -31,15 +31,13 @@ function base64(bytes: Uint8Array): string {
 // A blob address must outlive the click: the browser reads it after the handler returns.
 const DOWNLOAD_URL_LIFETIME_MS = 60_000;
 
-function download(данные: Blob | Uint8Array, имя: string): void {
+function download(data: Blob | Uint8Array, name: string): void {
   const blob =
-    данные instanceof Blob
-      ? данные
-      : new Blob([new Uint8Array(данные)], { type: 'application/octet-stream' });
+    data instanceof Blob ? data : new Blob([new Uint8Array(data)], { type: 'application/octet-stream' });
   const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
-  link.download = имя;
+  link.download = name;
   link.rel = 'noopener';
   link.hidden = true;
   document.body.append(link);
@@ -56,15 +54,15 @@ function download(данные: Blob | Uint8Array, имя: string): void {
  * may be shown for it). In a browser: an ordinary download, true. A failed dialog or write rejects with the
  * host's text.
  */
-export async function сохранитьФайл(данные: Blob | Uint8Array, имя: string): Promise<boolean> {
+export async function сохранитьФайл(data: Blob | Uint8Array, name: string): Promise<boolean> {
   if (!(await десктоп())) {
-    download(данные, имя);
+    download(data, name);
     return true;
   }
-  const path = await hostInvoke('dialog|save', { defaultPath: имя, filters: [WORKBOOK_FILTER] });
+  const path = await hostInvoke('dialog|save', { defaultPath: name, filters: [WORKBOOK_FILTER] });
   if (path === null || path === undefined || path === '') return false;
   if (typeof path !== 'string') throw new Error('окно сохранения не назвало путь к файлу');
-  await hostInvoke('fs|write_file', { path, contents: base64(await asBytes(данные)) });
+  await hostInvoke('fs|write_file', { path, contents: base64(await asBytes(data)) });
   return true;
 }
 
@@ -85,13 +83,13 @@ export async function напечатать(): Promise<void> {
  * when it is not yet given; true only when the notification was shown. In a browser: false without asking,
  * since a permission prompt in the middle of work for a service message is not acceptable.
  */
-export async function уведомить(заголовок: string, текст: string): Promise<boolean> {
+export async function уведомить(title: string, text: string): Promise<boolean> {
   if (!(await десктоп())) return false;
   try {
     if ((await hostInvoke('notification|is_permission_granted')) !== true) {
       if ((await hostInvoke('notification|request_permission')) !== 'granted') return false;
     }
-    await hostInvoke('notification|notify', { title: заголовок, body: текст });
+    await hostInvoke('notification|notify', { title, body: text });
     return true;
   } catch {
     // A notification that could not be shown was not shown; the caller learns exactly that.

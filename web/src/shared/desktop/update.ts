@@ -23,39 +23,39 @@ export const ПЕРИОД_ПРОВЕРКИ_МС = 5 * 60_000;
 /** "Позже" hides the strip for two hours. */
 export const ОТСРОЧКА_МС = 2 * 60 * 60_000;
 
-const НАЧАЛО: СостояниеОбновления = { этап: 'нет', версия: null, отложеноДо: 0 };
+const INITIAL: СостояниеОбновления = { этап: 'нет', версия: null, отложеноДо: 0 };
 
-let состояние: СостояниеОбновления = НАЧАЛО;
-const слушатели = new Set<() => void>();
+let state: СостояниеОбновления = INITIAL;
+const listeners = new Set<() => void>();
 
 /**
- * The update the host has downloaded and verified; at most one per run. `установлено` remembers that the
+ * The update the host has downloaded and verified; at most one per run. `installed` remembers that the
  * package is already in place when only the restart failed, so the next press restarts instead of asking the
  * host to install a package it no longer has.
  */
-let загруженное: { версия: string; установлено: boolean } | null = null;
-let идущаяПроверка: Promise<boolean> | null = null;
+let downloaded: { version: string; installed: boolean } | null = null;
+let runningCheck: Promise<boolean> | null = null;
 
-function задать(изменения: Partial<СостояниеОбновления>): void {
-  состояние = { ...состояние, ...изменения };
-  for (const слушатель of слушатели) слушатель();
+function change(changes: Partial<СостояниеОбновления>): void {
+  state = { ...state, ...changes };
+  for (const listener of listeners) listener();
 }
 
 /** The state as it is now; the same object until something changes. */
 export function состояниеОбновления(): СостояниеОбновления {
-  return состояние;
+  return state;
 }
 
-export function подписатьсяНаОбновление(слушатель: () => void): () => void {
-  слушатели.add(слушатель);
+export function подписатьсяНаОбновление(listener: () => void): () => void {
+  listeners.add(listener);
   return () => {
-    слушатели.delete(слушатель);
+    listeners.delete(listener);
   };
 }
 
 /** "Позже": the strip hides for two hours; the checks go on meanwhile without downloading again. */
-export function отложитьОбновление(сейчас: number = Date.now()): void {
-  задать({ отложеноДо: сейчас + ОТСРОЧКА_МС });
+export function отложитьОбновление(now: number = Date.now()): void {
+  change({ отложеноДо: now + ОТСРОЧКА_МС });
 }
 
 function offeredVersion(answer: unknown): string | null {
@@ -64,17 +64,17 @@ function offeredVersion(answer: unknown): string | null {
   return typeof version === 'string' && version.trim() !== '' ? version : null;
 }
 
-async function раунд(): Promise<boolean> {
+async function checkRound(): Promise<boolean> {
   if (!(await isDesktopWindow())) return false;
   try {
     // The host compares the offered version with the running one and checks the manifest; null: no update.
-    const версия = offeredVersion(await hostInvoke('updater|check'));
-    if (версия === null) return false;
+    const version = offeredVersion(await hostInvoke('updater|check'));
+    if (version === null) return false;
     // Downloaded now, so that "Обновить" later does not mean waiting for megabytes over a slow site line. The
     // host keeps the package only when its signature holds.
     await hostInvoke('updater|download');
-    загруженное = { версия, установлено: false };
-    задать({ этап: 'готово', версия });
+    downloaded = { version, installed: false };
+    change({ этап: 'готово', версия: version });
     return true;
   } catch {
     return false;
@@ -83,12 +83,12 @@ async function раунд(): Promise<boolean> {
 
 /** One round of the check: true when an update is downloaded and waits to be installed after it. */
 export function проверитьОбновление(): Promise<boolean> {
-  if (загруженное !== null) return Promise.resolve(true);
+  if (downloaded !== null) return Promise.resolve(true);
   // A round that outlives the period (a slow download) is joined rather than started twice.
-  идущаяПроверка ??= раунд().finally(() => {
-    идущаяПроверка = null;
+  runningCheck ??= checkRound().finally(() => {
+    runningCheck = null;
   });
-  return идущаяПроверка;
+  return runningCheck;
 }
 
 /**
@@ -96,17 +96,17 @@ export function проверитьОбновление(): Promise<boolean> {
  * puts the state back to "готово" so that the button can be pressed again; nothing else is shown.
  */
 export async function установитьОбновление(): Promise<void> {
-  const обновление = загруженное;
-  if (обновление === null || состояние.этап === 'ставится') return;
-  задать({ этап: 'ставится' });
+  const update = downloaded;
+  if (update === null || state.этап === 'ставится') return;
+  change({ этап: 'ставится' });
   try {
-    if (!обновление.установлено) {
+    if (!update.installed) {
       await hostInvoke('updater|install');
-      обновление.установлено = true;
+      update.installed = true;
     }
     await hostInvoke('process|restart');
   } catch {
-    задать({ этап: 'готово' });
+    change({ этап: 'готово' });
   }
 }
 
@@ -117,16 +117,16 @@ export async function установитьОбновление(): Promise<void> 
  * both timers.
  */
 export function следитьЗаОбновлениями(): () => void {
-  let период: ReturnType<typeof setInterval> | undefined;
-  const проверка = () => {
+  let repeating: ReturnType<typeof setInterval> | undefined;
+  const check = () => {
     void проверитьОбновление();
   };
-  const первая = setTimeout(() => {
-    проверка();
-    период = setInterval(проверка, ПЕРИОД_ПРОВЕРКИ_МС);
+  const first = setTimeout(() => {
+    check();
+    repeating = setInterval(check, ПЕРИОД_ПРОВЕРКИ_МС);
   }, ПАУЗА_ПЕРЕД_ПЕРВОЙ_ПРОВЕРКОЙ_МС);
   return () => {
-    clearTimeout(первая);
-    if (период !== undefined) clearInterval(период);
+    clearTimeout(first);
+    if (repeating !== undefined) clearInterval(repeating);
   };
 }

@@ -9,7 +9,7 @@ import {
 } from './update';
 
 // Module-level, so the same function reaches every draw; it takes no argument from an event handler.
-function отложить(): void {
+function postpone(): void {
   отложитьОбновление();
 }
 
@@ -27,23 +27,23 @@ export interface Обновление extends СостояниеОбновлен
  * component draw again, so the strip comes back when the postponement ends and not at some later redraw.
  */
 export function useОбновление(): Обновление {
-  const состояние = useSyncExternalStore(подписатьсяНаОбновление, состояниеОбновления);
-  const { отложеноДо } = состояние;
+  const state = useSyncExternalStore(подписатьсяНаОбновление, состояниеОбновления);
+  const postponedUntil = state.отложеноДо;
   // The clock as of the last draw that needed it; the timer below moves it on when the postponement ends.
-  const [сейчас, setСейчас] = useState(() => Date.now());
+  const [now, setNow] = useState(() => Date.now());
 
   useEffect(() => {
-    const осталось = отложеноДо - Date.now();
-    if (осталось <= 0) return;
+    const remaining = postponedUntil - Date.now();
+    if (remaining <= 0) return;
     const timer = setTimeout(() => {
       // A timer fired early (a clock change) sets the clock anyway, and this effect then waits the rest.
-      setСейчас(Date.now());
-    }, осталось);
+      setNow(Date.now());
+    }, remaining);
     return () => {
       clearTimeout(timer);
     };
-  }, [отложеноДо, сейчас]);
+  }, [postponedUntil, now]);
 
-  const виден = состояние.этап !== 'нет' && состояние.версия !== null && сейчас >= отложеноДо;
-  return { ...состояние, виден, обновить: установитьОбновление, отложить };
+  const shown = state.этап !== 'нет' && state.версия !== null && now >= postponedUntil;
+  return { ...state, виден: shown, обновить: установитьОбновление, отложить: postpone };
 }

@@ -54,21 +54,21 @@ function capitalised(phrase: string): string {
   return phrase.charAt(0).toUpperCase() + phrase.slice(1);
 }
 
-export function renderFailure(что: string, error: unknown): ErrorEnvelope {
+export function renderFailure(what: string, error: unknown): ErrorEnvelope {
   if (error instanceof ApiError) return error.envelope;
   const text = error instanceof Error ? error.message : '';
   return {
     code: 'attachment_render_failed',
-    message: `Не удалось показать ${что}.`,
+    message: `Не удалось показать ${what}.`,
     ...(text === '' ? {} : { hint: text }),
     next_action: 'Повторите; если не помогает, откройте запись заново.',
   };
 }
 
-export function notAnImage(что: string): ErrorEnvelope {
+export function notAnImage(what: string): ErrorEnvelope {
   return {
     code: 'attachment_not_an_image',
-    message: `${capitalised(что)} не открывается как изображение.`,
+    message: `${capitalised(what)} не открывается как изображение.`,
     hint: 'Похоже, документ приложен не картинкой — например, в pdf.',
     next_action: 'Скачайте его целиком и откройте на компьютере.',
   };

@@ -4,7 +4,7 @@ import { formatPhone } from './phone';
 import { countLabel, pluralRu, type PluralForms } from './plural';
 import { groupDigits } from './typography';
 
-const объект: PluralForms = ['объект', 'объекта', 'объектов'];
+const objectForms: PluralForms = ['объект', 'объекта', 'объектов'];
 
 describe('pluralRu and countLabel', () => {
   const cases: [count: number, form: string][] = [
@@ -32,14 +32,14 @@ describe('pluralRu and countLabel', () => {
   ];
 
   it.each(cases)('%d → %s', (count, form) => {
-    expect(pluralRu(count, объект)).toBe(form);
-    expect(countLabel(count, объект)).toBe(`${count}\u00A0${form}`);
+    expect(pluralRu(count, objectForms)).toBe(form);
+    expect(countLabel(count, objectForms)).toBe(`${count}\u00A0${form}`);
   });
 
   it('prints the count without digit groups', () => {
     expect(countLabel(281, ['человек', 'человека', 'человек'])).toBe('281\u00A0человек');
     expect(countLabel(74, ['заявка', 'заявки', 'заявок'])).toBe('74\u00A0заявки');
-    expect(countLabel(12345, объект)).toBe('12345\u00A0объектов');
+    expect(countLabel(12345, objectForms)).toBe('12345\u00A0объектов');
   });
 });
 

@@ -7,10 +7,10 @@ import { этоТема, выбратьТему, type Тема } from './theme';
 import { useTheme } from './use-theme';
 import './theme-switch.css';
 
-const СТРОКИ: readonly { тема: Тема; подпись: string; Значок: LucideIcon }[] = [
-  { тема: 'система', подпись: 'Как в системе', Значок: Monitor },
-  { тема: 'светлая', подпись: 'Светлая', Значок: Sun },
-  { тема: 'тёмная', подпись: 'Тёмная', Значок: Moon },
+const ROWS: readonly { theme: Тема; caption: string; Icon: LucideIcon }[] = [
+  { theme: 'система', caption: 'Как в системе', Icon: Monitor },
+  { theme: 'светлая', caption: 'Светлая', Icon: Sun },
+  { theme: 'тёмная', caption: 'Тёмная', Icon: Moon },
 ];
 
 /**
@@ -18,29 +18,29 @@ const СТРОКИ: readonly { тема: Тема; подпись: string; Зн�
  * sun otherwise), not what was chosen, so with "Как в системе" it turns as the system does.
  */
 export function ThemeSwitch() {
-  const { выбор, тёмная } = useTheme();
-  const Значок = тёмная ? Moon : Sun;
+  const { выбор: choice, тёмная: dark } = useTheme();
+  const Icon = dark ? Moon : Sun;
   return (
     // Not modal: hiding the whole page from assistive technology for a three-row pop-up gains nothing, and a
     // click or Tab outside closes it all the same.
     <DropdownMenu.Root modal={false}>
       <DropdownMenu.Trigger asChild>
         <IconButton label="Оформление" className="theme-switch">
-          <Значок aria-hidden="true" data-theme-icon={тёмная ? 'moon' : 'sun'} />
+          <Icon aria-hidden="true" data-theme-icon={dark ? 'moon' : 'sun'} />
         </IconButton>
       </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content className="theme-switch__menu" side="top" align="start" sideOffset={8}>
           <DropdownMenu.RadioGroup
-            value={выбор}
+            value={choice}
             onValueChange={(value) => {
               if (этоТема(value)) выбратьТему(value);
             }}
           >
-            {СТРОКИ.map(({ тема, подпись, Значок: ЗначокСтроки }) => (
-              <DropdownMenu.RadioItem key={тема} value={тема} className="theme-switch__row">
-                <ЗначокСтроки className="theme-switch__row-icon" aria-hidden="true" />
-                <span className="theme-switch__label">{подпись}</span>
+            {ROWS.map(({ theme, caption, Icon: RowIcon }) => (
+              <DropdownMenu.RadioItem key={theme} value={theme} className="theme-switch__row">
+                <RowIcon className="theme-switch__row-icon" aria-hidden="true" />
+                <span className="theme-switch__label">{caption}</span>
                 <DropdownMenu.ItemIndicator className="theme-switch__check">
                   <Check aria-hidden="true" />
                 </DropdownMenu.ItemIndicator>

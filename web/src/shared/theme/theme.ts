@@ -15,7 +15,7 @@ export const КЛЮЧ_ТЕМЫ = 'tarvel.theme';
 /** The class on <html> under which the style sheet switches every colour role to the dark set. */
 export const КЛАСС_ТЁМНОЙ = 'dark';
 
-const ЗАПРОС_ТЁМНОЙ = '(prefers-color-scheme: dark)';
+const DARK_QUERY = '(prefers-color-scheme: dark)';
 
 export function этоТема(value: unknown): value is Тема {
   return value === 'система' || value === 'светлая' || value === 'тёмная';
@@ -27,8 +27,8 @@ export function темаИзХранилища(stored: string | null): Тема 
 }
 
 /** The theme actually on screen for a choice, given what the system prefers now. */
-export function тёмнаяЛи(тема: Тема, системаТёмная: boolean): boolean {
-  return тема === 'тёмная' || (тема === 'система' && системаТёмная);
+export function тёмнаяЛи(theme: Тема, systemDark: boolean): boolean {
+  return theme === 'тёмная' || (theme === 'система' && systemDark);
 }
 
 /** The stored choice; storage that cannot be read counts as nothing stored. */
@@ -40,24 +40,24 @@ export function выбраннаяТема(): Тема {
   }
 }
 
-function запросСистемы(): MediaQueryList | null {
-  return typeof window.matchMedia === 'function' ? window.matchMedia(ЗАПРОС_ТЁМНОЙ) : null;
+function systemQuery(): MediaQueryList | null {
+  return typeof window.matchMedia === 'function' ? window.matchMedia(DARK_QUERY) : null;
 }
 
 /** Whether the system prefers dark now; no when the web view cannot tell. */
 export function системнаяТёмная(): boolean {
-  return запросСистемы()?.matches ?? false;
+  return systemQuery()?.matches ?? false;
 }
 
 // The choice this window lives by. It differs from the stored one only when storing failed: the press must not
 // look ignored, so the choice holds until the window closes.
-let выборОкна: Тема | null = null;
+let windowChoice: Тема | null = null;
 
-const слушатели = new Set<() => void>();
+const listeners = new Set<() => void>();
 
 /** The choice in force in this window: the one made here, or else the stored one. */
 export function текущаяТема(): Тема {
-  return выборОкна ?? выбраннаяТема();
+  return windowChoice ?? выбраннаяТема();
 }
 
 /**
@@ -65,23 +65,23 @@ export function текущаяТема(): Тема {
  * what the web view draws itself (scroll bars, date pickers, text selection) follows too. Nothing else in the
  * interface touches either.
  */
-export function применитьТему(тема: Тема): void {
-  const тёмная = тёмнаяЛи(тема, системнаяТёмная());
+export function применитьТему(theme: Тема): void {
+  const dark = тёмнаяЛи(theme, системнаяТёмная());
   const root = document.documentElement;
-  root.classList.toggle(КЛАСС_ТЁМНОЙ, тёмная);
-  root.style.colorScheme = тёмная ? 'dark' : 'light';
-  for (const слушатель of слушатели) слушатель();
+  root.classList.toggle(КЛАСС_ТЁМНОЙ, dark);
+  root.style.colorScheme = dark ? 'dark' : 'light';
+  for (const listener of listeners) listener();
 }
 
 /** Stores the choice and applies it at once; a refusal to store still applies it. */
-export function выбратьТему(тема: Тема): void {
-  выборОкна = тема;
+export function выбратьТему(theme: Тема): void {
+  windowChoice = theme;
   try {
-    window.localStorage.setItem(КЛЮЧ_ТЕМЫ, тема);
+    window.localStorage.setItem(КЛЮЧ_ТЕМЫ, theme);
   } catch {
     // Private mode or a full disk: the theme holds for this window, which is all the person asked for now.
   }
-  применитьТему(тема);
+  применитьТему(theme);
 }
 
 /**
@@ -89,15 +89,15 @@ export function выбратьТему(тема: Тема): void {
  * The choice is asked for on each change rather than fixed at the start, because the person may switch between
  * following the system and a fixed theme at any time. Returns the way to stop watching.
  */
-export function следитьЗаСистемой(источник: () => Тема): () => void {
-  const запрос = запросСистемы();
-  if (запрос === null) return () => undefined;
-  const приСмене = () => {
-    if (источник() === 'система') применитьТему('система');
+export function следитьЗаСистемой(source: () => Тема): () => void {
+  const query = systemQuery();
+  if (query === null) return () => undefined;
+  const onChange = () => {
+    if (source() === 'система') применитьТему('система');
   };
-  запрос.addEventListener('change', приСмене);
+  query.addEventListener('change', onChange);
   return () => {
-    запрос.removeEventListener('change', приСмене);
+    query.removeEventListener('change', onChange);
   };
 }
 
@@ -111,10 +111,10 @@ export function запуститьТему(): () => void {
 }
 
 /** Tells the listener whenever the theme is applied; for the switch's icon. Returns the way to stop. */
-export function подписатьсяНаТему(слушатель: () => void): () => void {
-  слушатели.add(слушатель);
+export function подписатьсяНаТему(listener: () => void): () => void {
+  listeners.add(listener);
   return () => {
-    слушатели.delete(слушатель);
+    listeners.delete(listener);
   };
 }
 

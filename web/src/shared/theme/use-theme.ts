@@ -4,7 +4,7 @@ import { подписатьсяНаТему, текущаяТема, тёмна�
 
 /** The choice in force in this window and whether the dark theme is on screen, kept current as either changes. */
 export function useTheme(): { выбор: Тема; тёмная: boolean } {
-  const выбор = useSyncExternalStore(подписатьсяНаТему, текущаяТема);
-  const тёмная = useSyncExternalStore(подписатьсяНаТему, тёмнаяНаЭкране);
-  return { выбор, тёмная };
+  const choice = useSyncExternalStore(подписатьсяНаТему, текущаяТема);
+  const dark = useSyncExternalStore(подписатьсяНаТему, тёмнаяНаЭкране);
+  return { выбор: choice, тёмная: dark };
 }

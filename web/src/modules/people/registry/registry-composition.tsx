@@ -10,7 +10,7 @@ import { compositionHeading, compositionSubtitle, type Composition } from '../mo
 
 import '../people.css';
 
-interface СоставРеестраProps {
+interface RegistryCompositionProps {
   composition: Composition;
   narrowed: boolean;
   view: PeopleView;
@@ -23,7 +23,7 @@ interface СоставРеестраProps {
  * Who is in the registry by status, in the right column while nobody is selected. Each status is a link that
  * narrows the list to it; the bars compare the counts with the largest one.
  */
-export function СоставРеестра({ composition, narrowed, view, search, onCreate }: СоставРеестраProps) {
+export function СоставРеестра({ composition, narrowed, view, search, onCreate }: RegistryCompositionProps) {
   const headingId = 'people-composition-heading';
   return (
     <section className="people-composition" aria-labelledby={headingId}>

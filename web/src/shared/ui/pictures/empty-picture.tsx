@@ -51,7 +51,7 @@ export function StillPicture({ name }: { name: ИмяКартинки }) {
 export function AnimatedPicture({ name }: { name: ИмяКартинки }) {
   const reducedMotion = useReducedMotion();
   // The clip's colours are read from the page when it starts; a theme switch rebuilds it in the new colours.
-  const { тёмная } = useTheme();
+  const { тёмная: dark } = useTheme();
   const stage = useRef<HTMLDivElement>(null);
   const [playing, setPlaying] = useState(false);
   // Once played, a rebuild after a theme switch shows the last frame instead of playing again.
@@ -102,7 +102,7 @@ export function AnimatedPicture({ name }: { name: ИмяКартинки }) {
       animation?.destroy();
       setPlaying(false);
     };
-  }, [name, reducedMotion, тёмная]);
+  }, [name, reducedMotion, dark]);
 
   return (
     <div className="empty-picture__animated" aria-hidden="true">

@@ -28,11 +28,13 @@ const KEY = 'подтверждение';
 
 /** The metadata entry to spread into a command's `meta`. A function, so the key's name cannot drift. */
 export function подтверждение<Input = never, Answer = never>(
-  фраза: string | ПравилоПодтверждения<Input, Answer>,
-  подробность?: string,
+  phrase: string | ПравилоПодтверждения<Input, Answer>,
+  detail?: string,
 ): Record<typeof KEY, unknown> {
-  const detail = подробность === undefined ? {} : { подробность };
-  return { [KEY]: typeof фраза === 'function' ? { правило: фраза, ...detail } : { что: фраза, ...detail } };
+  const detailPart = detail === undefined ? {} : { подробность: detail };
+  return {
+    [KEY]: typeof phrase === 'function' ? { правило: phrase, ...detailPart } : { что: phrase, ...detailPart },
+  };
 }
 
 function isRecord(value: unknown): value is Record<string, unknown> {
@@ -43,8 +45,8 @@ function nonEmptyText(value: unknown): value is string {
   return typeof value === 'string' && value.trim() !== '';
 }
 
-function withDetail(что: string, подробность: unknown): Подтверждение {
-  return typeof подробность === 'string' ? { что, подробность } : { что };
+function withDetail(what: string, detail: unknown): Подтверждение {
+  return typeof detail === 'string' ? { что: what, подробность: detail } : { что: what };
 }
 
 /**
@@ -64,21 +66,21 @@ export function изМеты(meta: unknown, input: unknown, answer: unknown): П
   return nonEmptyText(entry.что) ? withDetail(entry.что, entry.подробность) : null;
 }
 
-export type ПоказПодтверждения = (подтверждение: Подтверждение) => void;
+export type ПоказПодтверждения = (confirmation: Подтверждение) => void;
 
-let показ: ПоказПодтверждения | null = null;
+let installedDisplay: ПоказПодтверждения | null = null;
 
 /**
  * Installs the display of confirmations (the toast area does at start) or removes it (null). The success handler
  * lives outside the interface tree and reaches the toasts only through this.
  */
 export function назначитьПоказ(display: ПоказПодтверждения | null): void {
-  показ = display;
+  installedDisplay = display;
 }
 
 /** Hands a confirmation to the installed display; without one it is dropped silently. */
 export function подтвердить(confirmation: Подтверждение): void {
-  показ?.(confirmation);
+  installedDisplay?.(confirmation);
 }
 
 /** The one handler the query cache calls after every successful command. */
