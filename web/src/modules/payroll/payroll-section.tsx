@@ -9,8 +9,6 @@ import { PayrollTabs } from './components/payroll-tabs';
 import { PAYROLL_SECTION } from './model/route';
 import { TimesheetView } from './timesheet/timesheet-view';
 
-import './payroll.css';
-
 /**
  * The section "Расчёт" at "/payroll/{view}": the tab strip over the view. The timesheet takes the whole width of
  * the section (31 day columns need more than a detail column could give); the other views keep their placeholder

@@ -237,6 +237,25 @@ describe('the mode switch', () => {
     });
   });
 
+  it('on a stale version erases nothing, says so and reads the month again', async () => {
+    const grid = gridOf({ rows: [IVANOV] });
+    serve(grid);
+    const stale = fake.answer;
+    fake.answer = (call) => {
+      if (call.path.includes('/entry-mode')) {
+        throw new ApiError({ code: 'version_conflict', message: 'табель успели изменить' }, 409);
+      }
+      return stale?.(call);
+    };
+    const user = show(AUGUST_ADDRESS);
+    await user.click(await screen.findByRole('radio', { name: 'Итог за месяц' }));
+    await user.click(screen.getByRole('button', { name: 'Переключить' }));
+    expect(await screen.findByText('табель успели изменить')).toBeDefined();
+    await waitFor(() => {
+      expect(gridReads()).toHaveLength(2);
+    });
+  });
+
   it('refuses without the edit right and asks nothing', async () => {
     fake.permissions = ['core.timesheet.view'];
     serve(gridOf({ rows: [IVANOV] }));

@@ -1,3 +1,4 @@
+import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useMemo, useState } from 'react';
 
 import { useSession } from '@/shared/auth/use-session';
@@ -20,6 +21,7 @@ import {
   setEntryMode,
   setMonthTotals,
 } from '../commands';
+import { timesheetKeys } from '../keys';
 import { MONTH_TOTAL_COLUMN, timesheetColumns } from '../model/columns';
 import { dayCell, eraseCount } from '../model/grid-cells';
 import { cellIn, hoursRejection, monthTotalIn } from '../model/hours-input';
@@ -71,6 +73,13 @@ export function TimesheetSheet({ grid }: { grid: GridOut }) {
   const [modeTarget, setModeTarget] = useState<EntryMode | null>(null);
   const [closeOpen, setCloseOpen] = useState(false);
 
+  // A refused switch, closing or reopening usually means the month changed under the person (the server
+  // refuses a stale version): the month is read again, so the erase count and the figures shown are current.
+  const queries = useQueryClient();
+  const readAgain = useCallback(() => {
+    void queries.invalidateQueries({ queryKey: timesheetKeys.grid(at.siteId, at.year, at.month) });
+  }, [queries, at]);
+
   const cell = useCommand(setCell);
   const total = useCommand(setMonthTotals);
   const pasteCells = useCommand(setCells);
@@ -79,6 +88,7 @@ export function TimesheetSheet({ grid }: { grid: GridOut }) {
     onSuccess: () => {
       setModeTarget(null);
     },
+    onFailure: readAgain,
   });
   const generate = useCommand(generateSchedule, {
     onSuccess: (answer) => {
@@ -94,8 +104,9 @@ export function TimesheetSheet({ grid }: { grid: GridOut }) {
     onSuccess: () => {
       setCloseOpen(false);
     },
+    onFailure: readAgain,
   });
-  const reopen = useCommand(reopenPeriod);
+  const reopen = useCommand(reopenPeriod, { onFailure: readAgain });
   const enqueue = useCommitQueue();
 
   const columns = useMemo(
