@@ -1,4 +1,5 @@
 #include "seed/seed.h"
+#include "seed/timesheets.h"
 
 namespace demo::seed {
 
@@ -12,6 +13,7 @@ std::vector<DemoAccount> generate(Database& db, const SeedOptions& options) {
     std::vector<DemoAccount> accounts = seedAccounts(db, world, options);
     seedMoney(db, world, options);
     seedPeopleDebts(db, world, options);
+    seedTimesheets(db, world, options);
     const std::vector<std::pair<QString, QString>> facts = {
         {QStringLiteral("seed"), QString::number(options.seed)},
         {QStringLiteral("scale"), QString::number(options.scale)},

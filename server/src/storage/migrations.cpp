@@ -338,6 +338,35 @@ const std::vector<Migration>& migrations() {
                  " cancelled_at INTEGER)"),
              QStringLiteral("CREATE INDEX recipient_advances_period ON recipient_advances(year, month)"),
          }},
+        {5,
+         {
+             // A site's timesheet for a month: started by its first write, closed so that the pay sheets take
+             // its hours, reopened only with a basis. `version` steps with every change of the month, cells
+             // included, so a command made against an older picture of the month is refused whole.
+             QStringLiteral(
+                 "CREATE TABLE timesheet_periods (id TEXT PRIMARY KEY,"
+                 " site_id TEXT NOT NULL REFERENCES sites(id), year INTEGER NOT NULL, month INTEGER NOT NULL,"
+                 " status TEXT NOT NULL CHECK (status IN ('draft', 'review', 'closed')),"
+                 " entry_mode TEXT NOT NULL CHECK (entry_mode IN ('month_total', 'by_shift')),"
+                 " closed_at INTEGER, closed_by TEXT, reopened_at INTEGER, reopened_by TEXT,"
+                 " reopen_basis TEXT, created_at INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 1,"
+                 " UNIQUE (site_id, year, month))"),
+             QStringLiteral("CREATE INDEX timesheet_periods_month ON timesheet_periods(year, month)"),
+             // One day of one assignment: the plan a schedule laid out, the hours recorded (null: not yet;
+             // "0": recorded that there were none) and the mark. Only `worked` carries hours.
+             QStringLiteral(
+                 "CREATE TABLE timesheet_cells (period_id TEXT NOT NULL REFERENCES timesheet_periods(id),"
+                 " assignment_id TEXT NOT NULL REFERENCES assignments(id), work_date TEXT NOT NULL,"
+                 " planned_hours TEXT, hours TEXT,"
+                 " mark TEXT NOT NULL CHECK (mark IN ('worked', 'absent', 'sick', 'day_off')),"
+                 " CHECK (hours IS NULL OR mark = 'worked'),"
+                 " PRIMARY KEY (period_id, assignment_id, work_date)) WITHOUT ROWID"),
+             // The month's hours of one assignment when the month is kept as totals.
+             QStringLiteral("CREATE TABLE timesheet_month_totals ("
+                            " period_id TEXT NOT NULL REFERENCES timesheet_periods(id),"
+                            " assignment_id TEXT NOT NULL REFERENCES assignments(id), hours TEXT NOT NULL,"
+                            " PRIMARY KEY (period_id, assignment_id)) WITHOUT ROWID"),
+         }},
     };
     return list;
 }
