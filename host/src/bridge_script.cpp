@@ -26,6 +26,11 @@ QString bridgeScriptSource(const QString& trustedOrigin, const QString& defaultS
     return QStringLiteral(R"JS((function () {
   'use strict';
   if (window.top !== window || location.origin !== %1) return;
+  // The engine opens the profile's local and session storage on disk only when a page first asks for them, and
+  // that first read then blocks the page's thread until the database is open. Naming both stores here, before
+  // the page's own scripts have even arrived, starts the opening in the background without reading anything;
+  // the page's first reads (the colour theme, the router, the stored copy of the data) find them open.
+  try { void window.localStorage; void window.sessionStorage; } catch (e) { /* no storage: nothing to open */ }
   Object.defineProperty(window, 'tarvelBuild', {
     value: Object.freeze({ defaultServerAddress: %3 }), writable: false, configurable: false
   });

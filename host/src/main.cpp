@@ -53,6 +53,20 @@ constexpr int kStartupFailure = 101;
     std::exit(kStartupFailure);
 }
 
+// The native dialogs (save, print) speak the interface's language. Their catalogue is read when the first one
+// opens rather than at start, where nothing shows a native text yet.
+void speakRussianInDialogs() {
+    static QTranslator* installed = [] {
+        auto* translator = new QTranslator(qApp); // lives as long as the application
+        if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QApplication::installTranslator(translator);
+        }
+        return translator;
+    }();
+    (void)installed;
+}
+
 // Asks the window itself to print: the page's own print request opens nothing in some web views.
 tarvel::Status openPrintDialog(QWebEngineView* view) {
     if (view == nullptr) {
@@ -64,6 +78,7 @@ tarvel::Status openPrintDialog(QWebEngineView* view) {
         if (!target) {
             return;
         }
+        speakRussianInDialogs();
         auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
         QPrintDialog dialog(printer.get(), target);
         if (dialog.exec() != QDialog::Accepted) {
@@ -79,6 +94,7 @@ tarvel::Status openPrintDialog(QWebEngineView* view) {
 }
 
 std::optional<QString> askSavePath(QWidget* parent, const tarvel::SaveRequest& request) {
+    speakRussianInDialogs();
     QFileDialog dialog(parent, request.title.isEmpty() ? QStringLiteral("Сохранить как") : request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -131,12 +147,6 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QString::fromUtf8(tarvel::config::kAuthors));
     QApplication::setOrganizationDomain(QStringLiteral("kelmor.agency"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/128x128.png")));
-    // The native dialogs (save, print) speak the interface's language.
-    QTranslator qtRussian;
-    if (qtRussian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtRussian);
-    }
     tarvel::quitOnTerminationSignals();
 
     // Platform services, then the host's own commands. The view they print is created later.
@@ -148,8 +158,15 @@ int main(int argc, char* argv[]) {
         return askSavePath(dialogParent, request);
     });
     tarvel::registerNotificationCommands(commands);
-    tarvel::update::UpdateService updater(updateSettings());
-    tarvel::update::registerUpdateCommands(commands, updater);
+    // Made on the first updater command: its network stack and certificates are nothing the first frame
+    // needs.
+    std::unique_ptr<tarvel::update::UpdateService> updater;
+    tarvel::update::registerUpdateCommands(commands, [&updater]() -> tarvel::update::UpdateService& {
+        if (!updater) {
+            updater = std::make_unique<tarvel::update::UpdateService>(updateSettings());
+        }
+        return *updater;
+    });
     tarvel::registerProcessCommands(commands);
     const tarvel::Keychain keychain(QString::fromUtf8(tarvel::config::kBundleIdentifier));
     QPointer<QWebEngineView> printTarget;

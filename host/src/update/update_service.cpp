@@ -152,13 +152,13 @@ Status installPackage(const QString& packagePath, const QString& installDir) {
     return Done{};
 }
 
-void registerUpdateCommands(CommandTable& table, UpdateService& service) {
+void registerUpdateCommands(CommandTable& table, std::function<UpdateService&()> service) {
     table.add(QStringLiteral("updater|check"),
-              [&service](const QJsonObject&, const Reply& reply) { service.check(reply); });
+              [service](const QJsonObject&, const Reply& reply) { service().check(reply); });
     table.add(QStringLiteral("updater|download"),
-              [&service](const QJsonObject&, const Reply& reply) { service.download(reply); });
+              [service](const QJsonObject&, const Reply& reply) { service().download(reply); });
     table.add(QStringLiteral("updater|install"),
-              [&service](const QJsonObject&, const Reply& reply) { service.install(reply); });
+              [service](const QJsonObject&, const Reply& reply) { service().install(reply); });
 }
 
 } // namespace tarvel::update

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace tarvel::update {
@@ -59,6 +60,8 @@ class UpdateService : public QObject {
 // broken package never leaves a half-written installation. Fails with the reason it could not.
 Status installPackage(const QString& packagePath, const QString& installDir);
 
-void registerUpdateCommands(CommandTable& table, UpdateService& service);
+// The service is asked for on the first updater command, so that a start without one never sets up the
+// network stack and its certificates.
+void registerUpdateCommands(CommandTable& table, std::function<UpdateService&()> service);
 
 } // namespace tarvel::update
