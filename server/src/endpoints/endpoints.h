@@ -25,6 +25,8 @@ void addAccountableTransferRoutes(Router& router);
 void addAccountableClaimRoutes(Router& router);
 void addAccountableExportRoutes(Router& router);
 void addMoneyFileRoutes(Router& router);
+// A site's monthly timesheet: the grid, cells and month totals, schedules, closing and reopening.
+void addTimesheetRoutes(Router& router);
 
 inline void addAllRoutes(Router& router) {
     addHealthRoutes(router);
@@ -44,6 +46,7 @@ inline void addAllRoutes(Router& router) {
     addAccountableClaimRoutes(router);
     addAccountableExportRoutes(router);
     addMoneyFileRoutes(router);
+    addTimesheetRoutes(router);
 }
 
 } // namespace demo

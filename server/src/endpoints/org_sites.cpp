@@ -3,12 +3,14 @@
 #include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
 #include "endpoints/org_common.h"
+#include "endpoints/timesheets_common.h"
 
 #include "auth/access.h"
 #include "auth/crypto.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
 #include "rules/org_places.h"
+#include "rules/timesheet_store.h"
 #include "rules/versions.h"
 #include "wire/envelope.h"
 #include "wire/validation.h"
@@ -574,6 +576,10 @@ Response putNormOverride(Call& call) {
         return refusals::notFoundRecord(QStringLiteral("Объект"));
     }
     Database& db = call.db();
+    // The norm of a closed month is part of what its pay sheets were computed from.
+    if (timesheet::monthClosed(db, siteId, month->year, month->month)) {
+        return timesheetClosedRefusal(month->year, month->month);
+    }
     Transaction tx(db);
     const SiteNorm before = siteNorm(db, siteId, month->year, month->month);
     const Binds key{{QStringLiteral(":s"), siteId},

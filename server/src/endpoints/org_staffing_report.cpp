@@ -7,6 +7,7 @@
 #include "auth/access.h"
 #include "reports/workbook.h"
 #include "rules/org_figures.h"
+#include "rules/timesheet_store.h"
 #include "wire/envelope.h"
 
 #include <QJsonArray>
@@ -118,8 +119,12 @@ Report buildReport(Call& call, const QStringList& where, const Binds& binds,
     if (month) {
         norms = allSiteNorms(db, month->year, month->month);
     }
-    // TODO(timesheet): the fact hours come from the month's timesheet, which this server does not keep yet;
-    // until it does the fact stays unknown (null), never zero.
+    // The fact hours are the month's timesheet's, counted as the timesheet counts them; a site whose month
+    // was never started has an unknown fact (null), never zero.
+    std::map<QString, timesheet::Fact> facts;
+    if (month) {
+        facts = timesheet::monthFacts(db, month->year, month->month);
+    }
     Report report;
     QSqlQuery q =
         db.run(QStringLiteral(
@@ -145,6 +150,9 @@ Report buildReport(Call& call, const QStringList& where, const Binds& binds,
         if (month) {
             const auto found = norms.find(row.siteId);
             row.normHours = found == norms.end() ? 0 : found->second.effective();
+            if (const auto fact = facts.find(row.siteId); fact != facts.end()) {
+                row.factHours = fact->second.hours;
+            }
         }
         Group& customer = customers[row.customerId];
         customer.key = row.customerId;

@@ -141,7 +141,7 @@ std::optional<DayCell> readDayCell(const QJsonValue& workDate, const QJsonValue&
         if (!read) {
             errors.insert(QStringLiteral("hours"), read.error());
             ok = false;
-        } else if (code && *code != Mark::Worked) {
+        } else if (cell.mark != Mark::Worked) {
             errors.insert(
                 QStringLiteral("hours"),
                 QStringLiteral("Часы ставятся только на отработанный день: у невыхода, больничного и "
