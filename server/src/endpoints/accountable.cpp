@@ -7,6 +7,8 @@
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
+#include "rules/accountable_desk.h"
+#include "rules/accountable_person.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
 #include "rules/report_month.h"
@@ -27,69 +29,60 @@ using namespace accountable;
 
 // ---- Persons ----------------------------------------------------------------------------------------------
 
-Response persons(Call& call) {
-    if (auto refusal = call.require({kPermissionView})) {
-        return *refusal;
-    }
-    const Request& request = call.request;
-    QMap<QString, QString> errors;
-    const auto activeOnly = boolParam(request, QStringLiteral("active_only"), errors);
+// The desk's filters as the query string gives them; the errors collect what cannot be read.
+struct DeskQuery {
+    bool activeOnly = true;
+    DeskOrder order = DeskOrder::Age;
+    QString entity;
+    QString text;
+};
+
+DeskQuery readDeskQuery(const Request& request, QMap<QString, QString>& errors) {
+    DeskQuery query;
+    // A switched-off person leaves the desk; asking for active_only=false brings him back (history lists).
+    query.activeOnly = boolParam(request, QStringLiteral("active_only"), errors).value_or(true);
     const QString order = request.param(QStringLiteral("order"));
     if (!order.isNull() && order != QLatin1String("age") && order != QLatin1String("amount")) {
         errors.insert(QStringLiteral("order"), QStringLiteral("age или amount"));
     }
+    query.order = order == QLatin1String("amount") ? DeskOrder::Amount : DeskOrder::Age;
+    query.entity = request.param(QStringLiteral("legal_entity_id"));
+    query.text = request.param(QStringLiteral("q")).trimmed();
+    return query;
+}
+
+std::vector<Person> deskPersons(Call& call, const DeskQuery& query) {
+    QStringList where;
+    Binds binds;
+    if (query.activeOnly) {
+        where.append(QStringLiteral("p.is_active = 1"));
+    }
+    addEntityMembership(query.entity, call.today, where, binds);
+    if (!query.text.isEmpty()) {
+        where.append(QStringLiteral("e.search_text LIKE :q ESCAPE '\\'"));
+        binds.emplace_back(QStringLiteral(":q"), likeContains(query.text));
+    }
+    addPersonScope(*call.caller, where, binds);
+    QSqlQuery rows = call.db().run(kPersonColumns + whereClause(where), binds);
+    std::vector<Person> found;
+    while (rows.next()) {
+        found.push_back(readPerson(rows));
+    }
+    return found;
+}
+
+Response persons(Call& call) {
+    if (auto refusal = call.require({kPermissionView})) {
+        return *refusal;
+    }
+    QMap<QString, QString> errors;
+    const DeskQuery query = readDeskQuery(call.request, errors);
     if (!errors.isEmpty()) {
         return refusals::invalid(errors);
     }
-
-    QStringList where;
-    Binds binds;
-    // A switched-off person leaves the desk; asking for active_only=false brings him back (history lists).
-    if (activeOnly.value_or(true)) {
-        where.append(QStringLiteral("p.is_active = 1"));
-    }
-    const QString entity = request.param(QStringLiteral("legal_entity_id"));
-    if (!entity.isNull()) {
-        // A person belongs to the legal entities that issued him money and to the entity of his live
-        // assignment; his balance stays one figure.
-        where.append(QStringLiteral(
-            "(EXISTS (SELECT 1 FROM cash_issues i WHERE i.person_id = p.id AND i.legal_entity_id = :le)"
-            " OR EXISTS (SELECT 1 FROM assignments a WHERE a.employee_id = p.employee_id"
-            " AND a.legal_entity_id = :le AND a.date_from <= :today"
-            " AND (a.date_to IS NULL OR a.date_to >= :today)))"));
-        binds.emplace_back(QStringLiteral(":le"), entity);
-        binds.emplace_back(QStringLiteral(":today"), call.today.toString(Qt::ISODate));
-    }
-    const QString q = request.param(QStringLiteral("q")).trimmed();
-    if (!q.isEmpty()) {
-        where.append(QStringLiteral("e.search_text LIKE :q ESCAPE '\\'"));
-        binds.emplace_back(QStringLiteral(":q"), likeContains(q));
-    }
-    addPersonScope(*call.caller, where, binds);
+    const std::vector<Person> found = deskPersons(call, query);
 
     Database& db = call.db();
-    QSqlQuery rows = db.run(QStringLiteral("SELECT p.id, p.employee_id, ") + kEmployeeName +
-                                QStringLiteral(", p.level, p.is_active, p.soft_limit, p.ledger_balance"
-                                               " FROM accountable_persons p"
-                                               " JOIN employees e ON e.id = p.employee_id") +
-                                whereClause(where),
-                            binds);
-    std::vector<Person> found;
-    while (rows.next()) {
-        Person p;
-        p.id = rows.value(0).toString();
-        p.employeeId = rows.value(1).toString();
-        p.name = rows.value(2).toString();
-        p.level = rows.value(3).toString();
-        p.active = rows.value(4).toInt() == 1;
-        if (!rows.value(5).isNull()) {
-            p.softLimit = rows.value(5).toLongLong();
-        }
-        p.ledger = rows.value(6).toLongLong();
-        found.push_back(p);
-    }
-    rows.finish();
-
     const auto movements = loadMovements(db);
     const auto receipts = loadReceipts(db);
     struct Row {
@@ -107,20 +100,9 @@ Response persons(Call& call) {
                        oldestUnreportedDays(r == receipts.end() ? std::vector<Receipt>{} : r->second,
                                             b.notReported, call.today)});
     }
-    // By age: money forgotten longest first, then the larger balance; nothing outstanding goes last.
-    // By amount: the largest balance first. The name settles ties, so the order never jitters.
-    const bool byAmount = order == QLatin1String("amount");
-    std::sort(out.begin(), out.end(), [byAmount](const Row& a, const Row& b) {
-        if (!byAmount && a.days != b.days) {
-            if (!a.days || !b.days) {
-                return a.days.has_value();
-            }
-            return *a.days > *b.days;
-        }
-        if (a.balance.unconfirmedBalance != b.balance.unconfirmedBalance) {
-            return a.balance.unconfirmedBalance > b.balance.unconfirmedBalance;
-        }
-        return a.person.name < b.person.name;
+    std::sort(out.begin(), out.end(), [&query](const Row& a, const Row& b) {
+        return deskBefore({a.days, a.balance.unconfirmedBalance, a.person.name},
+                          {b.days, b.balance.unconfirmedBalance, b.person.name}, query.order);
     });
     QJsonArray items;
     for (const Row& row : out) {
@@ -140,67 +122,46 @@ Response person(Call& call) {
     return Response::json(personCardJson(call.db(), *p, call.today));
 }
 
-// Threshold and switching accountability on or off. Switching it off with money on hand carries the balance
-// over to a personal debt of the employee: the balance is written off the accountable account and the debt
-// is kept in the debts register.
-Response updatePerson(Call& call) {
-    if (auto refusal = call.require({QStringLiteral("core.accountable.issue")})) {
-        return *refusal;
-    }
-    const auto found = visiblePerson(call, call.params.at(0));
-    if (!found) {
-        return notFound(QStringLiteral("Подотчётное лицо не найдено"));
-    }
-    const Person& p = *found;
-    BodyReader body(call.body);
-    const Sent<qint64> softLimit = body.integer(QStringLiteral("soft_limit"), 0, kMaxAmount);
+// What a person's settings change asks for.
+struct PersonChange {
+    Sent<qint64> softLimit;
     std::optional<bool> active;
-    const QJsonValue activeValue = call.body.value(QStringLiteral("is_active"));
+    Sent<QString> basis;
+};
+
+PersonChange readPersonChange(const QJsonObject& json, BodyReader& body) {
+    PersonChange change;
+    change.softLimit = body.integer(QStringLiteral("soft_limit"), 0, kMaxAmount);
+    const QJsonValue activeValue = json.value(QStringLiteral("is_active"));
     if (!activeValue.isUndefined()) {
         if (!activeValue.isBool()) {
             body.fail(QStringLiteral("is_active"), QStringLiteral("true или false"));
         } else {
-            active = activeValue.toBool();
+            change.active = activeValue.toBool();
         }
     }
-    const Sent<QString> basis = body.text(QStringLiteral("basis"), 1000);
-    if (!body.ok()) {
-        return refusals::invalid(body.errors());
-    }
+    change.basis = body.text(QStringLiteral("basis"), 1000);
+    return change;
+}
 
+// Writing off a negative balance would quietly cancel what the company owes the person.
+Response companyOwesPerson(const Balance& before) {
+    return refuse(409, {QStringLiteral("company_owes_person"),
+                        QStringLiteral("Компания должна этому человеку — выключить подотчётность "
+                                       "сейчас нельзя"),
+                        QStringLiteral("Он потратил на %1 больше, чем получил. При выключении этот долг "
+                                       "компании перед ним пропал бы без следа.")
+                            .arg(formatRubles(-before.unconfirmedBalance)),
+                        QStringLiteral("верните ему разницу из кассы или примите его чеки, затем "
+                                       "выключайте"),
+                        {},
+                        {}});
+}
+
+// Writes the new threshold and the switch, and notes each change that really changes something.
+void writeSettings(Call& call, const Person& p, const PersonChange& change, QJsonObject& changes) {
     Database& db = call.db();
-    Transaction tx(db);
-    const Balance before = loadBalance(db, p.id);
-    const bool switchingOff = active.has_value() && !*active && p.active;
-    std::optional<Kopecks> carried;
-    if (switchingOff && before.unconfirmedBalance != 0) {
-        if (before.unconfirmedBalance < 0) {
-            // Writing off a negative balance would quietly cancel what the company owes the person.
-            return refuse(409,
-                          {QStringLiteral("company_owes_person"),
-                           QStringLiteral("Компания должна этому человеку — выключить подотчётность "
-                                          "сейчас нельзя"),
-                           QStringLiteral("Он потратил на %1 больше, чем получил. При выключении этот долг "
-                                          "компании перед ним пропал бы без следа.")
-                               .arg(formatRubles(-before.unconfirmedBalance)),
-                           QStringLiteral("верните ему разницу из кассы или примите его чеки, затем "
-                                          "выключайте"),
-                           {},
-                           {}});
-        }
-        if (!basis.value || basis.value->size() < 3) {
-            return refusals::invalid(
-                {{QStringLiteral("basis"),
-                  QStringLiteral("Основание обязательно: на человеке %1, они станут его долгом")
-                      .arg(formatRubles(before.unconfirmedBalance))}});
-        }
-        if (auto refusal = call.require({QStringLiteral("core.debt.edit")})) {
-            return *refusal;
-        }
-        carried = before.unconfirmedBalance;
-    }
-
-    QJsonObject changes;
+    const Sent<qint64>& softLimit = change.softLimit;
     if (softLimit.present) {
         const QJsonValue from = p.softLimit ? QJsonValue(*p.softLimit) : QJsonValue(QJsonValue::Null);
         const QJsonValue to = softLimit.value ? QJsonValue(*softLimit.value) : QJsonValue(QJsonValue::Null);
@@ -213,56 +174,108 @@ Response updatePerson(Call& call) {
                            QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}});
         }
     }
-    if (active.has_value() && *active != p.active) {
+    if (change.active.has_value() && *change.active != p.active) {
+        const bool active = *change.active;
         db.run(QStringLiteral(
                    "UPDATE accountable_persons SET is_active = :a, deactivated_at = :t WHERE id = :id"),
-               {{QStringLiteral(":a"), *active ? 1 : 0},
-                {QStringLiteral(":t"), *active ? QVariant() : QVariant::fromValue<qint64>(call.nowMs)},
+               {{QStringLiteral(":a"), active ? 1 : 0},
+                {QStringLiteral(":t"), active ? QVariant() : QVariant::fromValue<qint64>(call.nowMs)},
                 {QStringLiteral(":id"), p.id}});
         changes.insert(QStringLiteral("is_active"),
-                       QJsonObject{{QStringLiteral("from"), p.active}, {QStringLiteral("to"), *active}});
+                       QJsonObject{{QStringLiteral("from"), p.active}, {QStringLiteral("to"), active}});
     }
+}
+
+// Carries the balance over to a personal debt: the debt is written to the debts register and the same
+// amount off the accountable account.
+void carryToDebt(Call& call, const Person& p, Kopecks carried, const QString& basis, QJsonObject& changes) {
+    Database& db = call.db();
+    const QString debtId = crypto::randomUuid();
+    // The debt is withheld by the legal entity that issued him money last.
+    const QVariant entity =
+        db.scalar(QStringLiteral("SELECT legal_entity_id FROM cash_issues WHERE person_id = :p"
+                                 " ORDER BY issued_at DESC, created_at DESC LIMIT 1"),
+                  {{QStringLiteral(":p"), p.id}});
+    db.run(QStringLiteral(
+               "INSERT INTO debts (id, employee_id, legal_entity_id, debt_type, description, initial_amount,"
+               " outstanding, status, origin, basis, created_at, created_by)"
+               " VALUES (:id, :e, :le, 'accountable_balance', :d, :a, :a, 'active', 'accountable', :b, :t,"
+               " :u)"),
+           {{QStringLiteral(":id"), debtId},
+            {QStringLiteral(":e"), p.employeeId},
+            {QStringLiteral(":le"), entity.isValid() ? entity : QVariant()},
+            {QStringLiteral(":d"), QStringLiteral("Неподтверждённый подотчётный остаток при выключении")},
+            {QStringLiteral(":a"), QVariant::fromValue<qint64>(carried)},
+            {QStringLiteral(":b"), basis},
+            {QStringLiteral(":t"), call.nowMs},
+            {QStringLiteral(":u"), call.caller->userId}});
+    db.run(QStringLiteral("INSERT INTO accountable_write_offs (id, person_id, amount, debt_id, basis,"
+                          " created_at, created_by) VALUES (:id, :p, :a, :d, :b, :t, :u)"),
+           {{QStringLiteral(":id"), crypto::randomUuid()},
+            {QStringLiteral(":p"), p.id},
+            {QStringLiteral(":a"), QVariant::fromValue<qint64>(carried)},
+            {QStringLiteral(":d"), debtId},
+            {QStringLiteral(":b"), basis},
+            {QStringLiteral(":t"), call.nowMs},
+            {QStringLiteral(":u"), call.caller->userId}});
+    moveLedger(db, p.id, -carried);
+    auditCreation(call, QStringLiteral("debt"), debtId, {{QStringLiteral("initial_amount"), carried}}, basis);
+    changes.insert(
+        QStringLiteral("carried_to_debt"),
+        QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)}, {QStringLiteral("to"), carried}});
+}
+
+// Threshold and switching accountability on or off. Switching it off with money on hand carries the balance
+// over to a personal debt of the employee (switchOff() in rules/accountable_person.h).
+Response updatePerson(Call& call) {
+    if (auto refusal = call.require({QStringLiteral("core.accountable.issue")})) {
+        return *refusal;
+    }
+    const auto found = visiblePerson(call, call.params.at(0));
+    if (!found) {
+        return notFound(QStringLiteral("Подотчётное лицо не найдено"));
+    }
+    const Person& p = *found;
+    BodyReader body(call.body);
+    const PersonChange change = readPersonChange(call.body, body);
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+
+    Database& db = call.db();
+    Transaction tx(db);
+    const Balance before = loadBalance(db, p.id);
+    const bool switchingOff = change.active.has_value() && !*change.active && p.active;
+    std::optional<Kopecks> carried;
+    if (switchingOff) {
+        switch (switchOff(before.unconfirmedBalance, change.basis.value)) {
+        case SwitchOff::Nothing:
+            break;
+        case SwitchOff::CompanyOwesPerson:
+            return companyOwesPerson(before);
+        case SwitchOff::BasisMissing:
+            return refusals::invalid(
+                {{QStringLiteral("basis"),
+                  QStringLiteral("Основание обязательно: на человеке %1, они станут его долгом")
+                      .arg(formatRubles(before.unconfirmedBalance))}});
+        case SwitchOff::CarryToDebt:
+            if (auto refusal = call.require({QStringLiteral("core.debt.edit")})) {
+                return *refusal;
+            }
+            carried = before.unconfirmedBalance;
+            break;
+        }
+    }
+
+    QJsonObject changes;
+    writeSettings(call, p, change, changes);
     if (carried) {
-        const QString debtId = crypto::randomUuid();
-        // The debt is withheld by the legal entity that issued him money last.
-        const QVariant entity =
-            db.scalar(QStringLiteral("SELECT legal_entity_id FROM cash_issues WHERE person_id = :p"
-                                     " ORDER BY issued_at DESC, created_at DESC LIMIT 1"),
-                      {{QStringLiteral(":p"), p.id}});
-        db.run(
-            QStringLiteral(
-                "INSERT INTO debts (id, employee_id, legal_entity_id, debt_type, description, initial_amount,"
-                " outstanding, status, origin, basis, created_at, created_by)"
-                " VALUES (:id, :e, :le, 'accountable_balance', :d, :a, :a, 'active', 'accountable', :b, :t,"
-                " :u)"),
-            {{QStringLiteral(":id"), debtId},
-             {QStringLiteral(":e"), p.employeeId},
-             {QStringLiteral(":le"), entity.isValid() ? entity : QVariant()},
-             {QStringLiteral(":d"), QStringLiteral("Неподтверждённый подотчётный остаток при выключении")},
-             {QStringLiteral(":a"), QVariant::fromValue<qint64>(*carried)},
-             {QStringLiteral(":b"), *basis.value},
-             {QStringLiteral(":t"), call.nowMs},
-             {QStringLiteral(":u"), call.caller->userId}});
-        db.run(QStringLiteral("INSERT INTO accountable_write_offs (id, person_id, amount, debt_id, basis,"
-                              " created_at, created_by) VALUES (:id, :p, :a, :d, :b, :t, :u)"),
-               {{QStringLiteral(":id"), crypto::randomUuid()},
-                {QStringLiteral(":p"), p.id},
-                {QStringLiteral(":a"), QVariant::fromValue<qint64>(*carried)},
-                {QStringLiteral(":d"), debtId},
-                {QStringLiteral(":b"), *basis.value},
-                {QStringLiteral(":t"), call.nowMs},
-                {QStringLiteral(":u"), call.caller->userId}});
-        moveLedger(db, p.id, -*carried);
-        auditCreation(call, QStringLiteral("debt"), debtId, {{QStringLiteral("initial_amount"), *carried}},
-                      *basis.value);
-        changes.insert(QStringLiteral("carried_to_debt"),
-                       QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
-                                   {QStringLiteral("to"), *carried}});
+        carryToDebt(call, p, *carried, *change.basis.value, changes);
     }
     if (!changes.isEmpty()) {
         writeAudit(db,
                    {call.caller->userId, QStringLiteral("accountable_person"), p.id, QStringLiteral("update"),
-                    changes, basis.value.value_or(QString())},
+                    changes, change.basis.value.value_or(QString())},
                    call.nowMs);
     }
     QJsonObject card = personCardJson(db, p, call.today);
@@ -315,15 +328,7 @@ void addBalanceKpis(Call& call, const QString& entity, QJsonObject& out) {
     Database& db = call.db();
     QStringList where{QStringLiteral("p.is_active = 1")};
     Binds binds;
-    if (!entity.isNull()) {
-        where.append(QStringLiteral(
-            "(EXISTS (SELECT 1 FROM cash_issues i WHERE i.person_id = p.id AND i.legal_entity_id = :le)"
-            " OR EXISTS (SELECT 1 FROM assignments a WHERE a.employee_id = p.employee_id"
-            " AND a.legal_entity_id = :le AND a.date_from <= :today"
-            " AND (a.date_to IS NULL OR a.date_to >= :today)))"));
-        binds.emplace_back(QStringLiteral(":le"), entity);
-        binds.emplace_back(QStringLiteral(":today"), call.today.toString(Qt::ISODate));
-    }
+    addEntityMembership(entity, call.today, where, binds);
     addPersonScope(*call.caller, where, binds);
     QSqlQuery ids =
         db.run(QStringLiteral("SELECT p.id FROM accountable_persons p") + whereClause(where), binds);

@@ -2,12 +2,11 @@
 
 #include "realtime/notifier.h"
 #include "wire/envelope.h"
+#include "wire/validation.h"
 
 #include <QJsonArray>
 
 namespace demo::accountable {
-
-namespace {
 
 const QString kPersonColumns =
     QStringLiteral("SELECT p.id, p.employee_id, ") + kEmployeeName +
@@ -27,6 +26,8 @@ Person readPerson(const QSqlQuery& q) {
     p.ledger = q.value(6).toLongLong();
     return p;
 }
+
+namespace {
 
 std::optional<Person> onePerson(Database& db, const QString& where, const QString& value) {
     QSqlQuery q = db.run(kPersonColumns + QStringLiteral(" WHERE ") + where, {{QStringLiteral(":v"), value}});
@@ -245,6 +246,18 @@ Response reversalBasisTooShort(const QString& field) {
                         {}});
 }
 
+ReversalBasis readReversalBasis(const QJsonObject& json) {
+    BodyReader body(json);
+    ReversalBasis basis;
+    basis.text = body.requiredText(QStringLiteral("basis"), 1000, QStringLiteral("Напишите основание"));
+    if (!body.ok()) {
+        basis.refusal = refusals::invalid(body.errors());
+    } else if (basis.text.size() < kMinReversalBasis) {
+        basis.refusal = reversalBasisTooShort(QStringLiteral("basis"));
+    }
+    return basis;
+}
+
 Response notFound(const QString& message) {
     return refuse(404, {QStringLiteral("not_found"),
                         message,
@@ -275,6 +288,19 @@ void addPersonScope(const Caller& caller, QStringList& where, Binds& binds) {
     }
     where.append(QStringLiteral("p.employee_id = :own_employee"));
     binds.emplace_back(QStringLiteral(":own_employee"), caller.employeeId.value_or(QString()));
+}
+
+void addEntityMembership(const QString& entity, const QDate& today, QStringList& where, Binds& binds) {
+    if (entity.isNull()) {
+        return;
+    }
+    where.append(QStringLiteral(
+        "(EXISTS (SELECT 1 FROM cash_issues i WHERE i.person_id = p.id AND i.legal_entity_id = :le)"
+        " OR EXISTS (SELECT 1 FROM assignments a WHERE a.employee_id = p.employee_id"
+        " AND a.legal_entity_id = :le AND a.date_from <= :today"
+        " AND (a.date_to IS NULL OR a.date_to >= :today)))"));
+    binds.emplace_back(QStringLiteral(":le"), entity);
+    binds.emplace_back(QStringLiteral(":today"), today.toString(Qt::ISODate));
 }
 
 QString whereClause(const QStringList& where) {

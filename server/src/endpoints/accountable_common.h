@@ -32,6 +32,10 @@ struct Person {
     Kopecks ledger = 0;
 };
 
+// A person's columns in the order readPerson takes them: p is the person, e his employee.
+extern const QString kPersonColumns;
+Person readPerson(const QSqlQuery& q);
+
 // The person, whether or not the caller may see him.
 std::optional<Person> findPerson(Database& db, const QString& id);
 // The person behind an employee, if the employee is accountable.
@@ -75,6 +79,12 @@ void notifyHolders(Call& call, const QString& permission, const QString& typeCod
 
 // Refusals of the money section, so that their wording stays one.
 Response reversalBasisTooShort(const QString& field);
+// The basis of a reversal as the body gives it, or the refusal: missing, or shorter than kMinReversalBasis.
+struct ReversalBasis {
+    QString text;
+    std::optional<Response> refusal;
+};
+ReversalBasis readReversalBasis(const QJsonObject& json);
 // The whole sentence is given, so that it agrees with its noun: "Выдача не найдена".
 Response notFound(const QString& message);
 
@@ -92,6 +102,10 @@ inline const QString kPermissionView = QStringLiteral("core.accountable.view");
 std::optional<bool> boolParam(const Request& request, const QString& name, QMap<QString, QString>& errors);
 // The condition that keeps the rows of a list to the persons this caller sees (p is the person's alias).
 void addPersonScope(const Caller& caller, QStringList& where, Binds& binds);
+// Keeps the rows to the persons of one legal entity, when `entity` is not null: those it issued money to
+// and those on a live assignment of it on `today`. A person's balance stays one figure whichever entity
+// lists him.
+void addEntityMembership(const QString& entity, const QDate& today, QStringList& where, Binds& binds);
 QString whereClause(const QStringList& where);
 // A whole list as the list envelope carries it.
 QJsonObject listOf(const QJsonArray& items, qint64 nowMs);

@@ -5,10 +5,10 @@
 #include "endpoints/endpoints.h"
 
 #include "reports/workbook.h"
+#include "rules/accountable_act.h"
 #include "wire/envelope.h"
 
-#include <algorithm>
-#include <functional>
+#include <vector>
 
 namespace demo {
 
@@ -40,21 +40,13 @@ QString day(const QDate& date) {
 
 Response generalAct(Call& call, const QString& entity) {
     Database& db = call.db();
-    QString sql =
-        QStringLiteral("SELECT p.id, ") + kEmployeeName +
-        QStringLiteral(", p.level FROM accountable_persons p JOIN employees e ON e.id = p.employee_id"
-                       " WHERE p.is_active = 1");
+    QStringList where{QStringLiteral("p.is_active = 1")};
     Binds binds;
-    if (!entity.isNull()) {
-        sql += QStringLiteral(
-            " AND (EXISTS (SELECT 1 FROM cash_issues i WHERE i.person_id = p.id AND i.legal_entity_id = :le)"
-            " OR EXISTS (SELECT 1 FROM assignments a WHERE a.employee_id = p.employee_id"
-            " AND a.legal_entity_id = :le AND a.date_from <= :today"
-            " AND (a.date_to IS NULL OR a.date_to >= :today)))");
-        binds.emplace_back(QStringLiteral(":le"), entity);
-        binds.emplace_back(QStringLiteral(":today"), call.today.toString(Qt::ISODate));
-    }
-    sql += QStringLiteral(" ORDER BY e.last_name, e.first_name, e.middle_name, p.id");
+    addEntityMembership(entity, call.today, where, binds);
+    const QString sql =
+        QStringLiteral("SELECT p.id, ") + kEmployeeName +
+        QStringLiteral(", p.level FROM accountable_persons p JOIN employees e ON e.id = p.employee_id") +
+        whereClause(where) + QStringLiteral(" ORDER BY e.last_name, e.first_name, e.middle_name, p.id");
     const auto movements = loadMovements(db);
     reports::Sheet sheet;
     sheet.name = QStringLiteral("Сверка");
@@ -103,138 +95,120 @@ Response generalAct(Call& call, const QString& entity) {
                                      QStringLiteral("Сверка подотчёта %1.xlsx").arg(day(call.today)));
 }
 
-struct Operation {
-    QDate date;
-    qint64 order = 0; // the moment it was entered, to keep one day's operations in their order
-    QString what;
-    qint64 received = 0; // raises the balance
-    qint64 settled = 0;  // lowers it
+// One kind of operation in a person's act. Each query answers the day (an ISO date, or the moment in
+// milliseconds when `dayFromMoment`), the moment it was entered and the amount as stored, then what `what`
+// reads to describe it.
+struct ActSource {
+    QString sql;
+    bool raises = false;
+    bool dayFromMoment = false;
+    QString (*what)(const QSqlQuery&) = nullptr;
 };
 
-Response personAct(Call& call, const Person& p) {
-    Database& db = call.db();
-    std::vector<Operation> ops;
-    const auto add = [&](const QString& sql, const std::function<Operation(const QSqlQuery&)>& read) {
-        QSqlQuery q = db.run(sql, {{QStringLiteral(":p"), p.id}});
-        while (q.next()) {
-            ops.push_back(read(q));
-        }
-    };
-    const auto signedAmount = [](qint64 amount, bool raises) {
-        Operation op;
-        if ((amount >= 0) == raises) {
-            op.received = raises ? amount : -amount;
-        } else {
-            op.settled = raises ? -amount : amount;
-        }
-        return op;
-    };
-    add(QStringLiteral("SELECT issued_at, created_at, amount, number, purpose, reversal_of_id, reversal_basis"
-                       " FROM cash_issues WHERE person_id = :p"),
-        [&](const QSqlQuery& q) {
-            Operation op = signedAmount(q.value(2).toLongLong(), true);
-            op.date = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-            op.order = q.value(1).toLongLong();
-            op.what = q.value(5).isNull()
-                          ? QStringLiteral("Выдача под отчёт") +
-                                (q.value(3).isNull() ? QString()
-                                                     : QStringLiteral(" №%1").arg(q.value(3).toString())) +
-                                (q.value(4).isNull() ? QString()
-                                                     : QStringLiteral(": %1").arg(q.value(4).toString()))
-                          : QStringLiteral("Сторно выдачи: %1").arg(q.value(6).toString());
-            return op;
-        });
-    add(QStringLiteral(
-            "SELECT returned_at, created_at, amount, reversal_of_id, reversal_basis FROM cash_returns"
-            " WHERE person_id = :p"),
-        [&](const QSqlQuery& q) {
-            Operation op = signedAmount(q.value(2).toLongLong(), false);
-            op.date = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-            op.order = q.value(1).toLongLong();
-            op.what = q.value(3).isNull() ? QStringLiteral("Возврат в кассу")
-                                          : QStringLiteral("Сторно возврата: %1").arg(q.value(4).toString());
-            return op;
-        });
-    const QString otherName =
-        QStringLiteral("(oe.last_name || ' ' || oe.first_name || coalesce(' ' || oe.middle_name, ''))");
-    add(QStringLiteral("SELECT t.transferred_at, t.created_at, t.amount, %1 FROM cash_transfers t"
-                       " JOIN accountable_persons o ON o.id = t.from_person_id JOIN employees oe ON oe.id = "
-                       "o.employee_id"
-                       " WHERE t.to_person_id = :p AND t.status = 'accepted'")
-            .arg(otherName),
-        [&](const QSqlQuery& q) {
-            Operation op = signedAmount(q.value(2).toLongLong(), true);
-            op.date = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-            op.order = q.value(1).toLongLong();
-            op.what = QStringLiteral("Передача от %1").arg(q.value(3).toString());
-            return op;
-        });
-    add(QStringLiteral(
-            "SELECT t.transferred_at, t.created_at, t.amount, %1 FROM cash_transfers t"
-            " JOIN accountable_persons o ON o.id = t.to_person_id JOIN employees oe ON oe.id = o.employee_id"
-            " WHERE t.from_person_id = :p AND t.status = 'accepted'")
-            .arg(otherName),
-        [&](const QSqlQuery& q) {
-            Operation op = signedAmount(q.value(2).toLongLong(), false);
-            op.date = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-            op.order = q.value(1).toLongLong();
-            op.what = QStringLiteral("Передача %1").arg(q.value(3).toString());
-            return op;
-        });
-    add(QStringLiteral(
-            "SELECT c.accepted_at, c.amount, cat.title, c.title, c.reversal_of_id, c.reversal_basis"
-            " FROM expense_claims c JOIN expense_categories cat ON cat.id = c.category_id"
-            " WHERE c.person_id = :p AND c.accepted_at IS NOT NULL"),
-        [&](const QSqlQuery& q) {
-            Operation op = signedAmount(q.value(1).toLongLong(), false);
-            op.date = QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong()).date();
-            op.order = q.value(0).toLongLong();
-            op.what =
-                q.value(4).isNull()
-                    ? QStringLiteral("Принят чек: %1 · %2").arg(q.value(2).toString(), q.value(3).toString())
-                    : QStringLiteral("Сторно приёма чека: %1").arg(q.value(5).toString());
-            return op;
-        });
-    add(QStringLiteral("SELECT created_at, amount, basis FROM accountable_write_offs WHERE person_id = :p"),
-        [&](const QSqlQuery& q) {
-            Operation op = signedAmount(q.value(1).toLongLong(), false);
-            op.date = QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong()).date();
-            op.order = q.value(0).toLongLong();
-            op.what = QStringLiteral("Остаток переведён в личный долг: %1").arg(q.value(2).toString());
-            return op;
-        });
-    std::stable_sort(ops.begin(), ops.end(), [](const Operation& a, const Operation& b) {
-        return a.date != b.date ? a.date < b.date : a.order < b.order;
-    });
+QString issueWhat(const QSqlQuery& q) {
+    if (!q.value(5).isNull()) {
+        return QStringLiteral("Сторно выдачи: %1").arg(q.value(6).toString());
+    }
+    return QStringLiteral("Выдача под отчёт") +
+           (q.value(3).isNull() ? QString() : QStringLiteral(" №%1").arg(q.value(3).toString())) +
+           (q.value(4).isNull() ? QString() : QStringLiteral(": %1").arg(q.value(4).toString()));
+}
 
-    const Balance b = loadBalance(db, p.id);
+QString returnWhat(const QSqlQuery& q) {
+    return q.value(3).isNull() ? QStringLiteral("Возврат в кассу")
+                               : QStringLiteral("Сторно возврата: %1").arg(q.value(4).toString());
+}
+
+QString transferInWhat(const QSqlQuery& q) {
+    return QStringLiteral("Передача от %1").arg(q.value(3).toString());
+}
+
+QString transferOutWhat(const QSqlQuery& q) {
+    return QStringLiteral("Передача %1").arg(q.value(3).toString());
+}
+
+QString claimWhat(const QSqlQuery& q) {
+    return q.value(5).isNull()
+               ? QStringLiteral("Принят чек: %1 · %2").arg(q.value(3).toString(), q.value(4).toString())
+               : QStringLiteral("Сторно приёма чека: %1").arg(q.value(6).toString());
+}
+
+QString writeOffWhat(const QSqlQuery& q) {
+    return QStringLiteral("Остаток переведён в личный долг: %1").arg(q.value(3).toString());
+}
+
+std::vector<ActSource> actSources() {
+    const QString transfers =
+        QStringLiteral("SELECT t.transferred_at, t.created_at, t.amount,"
+                       " (oe.last_name || ' ' || oe.first_name || coalesce(' ' || oe.middle_name, ''))"
+                       " FROM cash_transfers t JOIN accountable_persons o ON o.id = t.%1_person_id"
+                       " JOIN employees oe ON oe.id = o.employee_id"
+                       " WHERE t.%2_person_id = :p AND t.status = 'accepted'");
+    return {
+        {QStringLiteral(
+             "SELECT issued_at, created_at, amount, number, purpose, reversal_of_id, reversal_basis"
+             " FROM cash_issues WHERE person_id = :p"),
+         true, false, issueWhat},
+        {QStringLiteral(
+             "SELECT returned_at, created_at, amount, reversal_of_id, reversal_basis FROM cash_returns"
+             " WHERE person_id = :p"),
+         false, false, returnWhat},
+        {transfers.arg(QStringLiteral("from"), QStringLiteral("to")), true, false, transferInWhat},
+        {transfers.arg(QStringLiteral("to"), QStringLiteral("from")), false, false, transferOutWhat},
+        {QStringLiteral("SELECT c.accepted_at, c.accepted_at, c.amount, cat.title, c.title, c.reversal_of_id,"
+                        " c.reversal_basis FROM expense_claims c"
+                        " JOIN expense_categories cat ON cat.id = c.category_id"
+                        " WHERE c.person_id = :p AND c.accepted_at IS NOT NULL"),
+         false, true, claimWhat},
+        {QStringLiteral("SELECT created_at, created_at, amount, basis FROM accountable_write_offs"
+                        " WHERE person_id = :p"),
+         false, true, writeOffWhat},
+    };
+}
+
+std::vector<ActEntry> loadActEntries(Database& db, const QString& personId) {
+    std::vector<ActEntry> entries;
+    for (const ActSource& source : actSources()) {
+        QSqlQuery q = db.run(source.sql, {{QStringLiteral(":p"), personId}});
+        while (q.next()) {
+            ActEntry entry = actColumns(q.value(2).toLongLong(), source.raises);
+            entry.date = source.dayFromMoment ? QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong()).date()
+                                              : QDate::fromString(q.value(0).toString(), Qt::ISODate);
+            entry.order = q.value(1).toLongLong();
+            entry.what = source.what(q);
+            entries.push_back(std::move(entry));
+        }
+    }
+    return entries;
+}
+
+reports::Sheet actSheet(const Act& act, const QString& title) {
     reports::Sheet sheet;
     sheet.name = QStringLiteral("Акт сверки");
-    sheet.title = QStringLiteral("Акт сверки подотчётных сумм: %1 на %2").arg(p.name, day(call.today));
+    sheet.title = title;
     sheet.columns = {{QStringLiteral("Дата"), 12},
                      {QStringLiteral("Операция"), 60},
                      {QStringLiteral("Получено"), 15},
                      {QStringLiteral("Израсходовано, возвращено, передано"), 18},
                      {QStringLiteral("Остаток"), 15}};
-    qint64 running = 0;
-    qint64 received = 0;
-    qint64 settled = 0;
-    for (const Operation& op : ops) {
-        running += op.received - op.settled;
-        received += op.received;
-        settled += op.settled;
+    for (const ActLine& line : act.lines) {
+        const ActEntry& op = line.entry;
         sheet.rows.push_back({Cell::date(op.date), Cell::text(op.what),
                               op.received != 0 ? Cell::money(op.received) : Cell::empty(),
                               op.settled != 0 ? Cell::money(op.settled) : Cell::empty(),
-                              Cell::money(running)});
+                              Cell::money(line.balance)});
     }
     sheet.totals =
         std::vector<Cell>{Cell::empty(), Cell::text(QStringLiteral("Итого, неподтверждённый остаток")),
-                          Cell::money(received), Cell::money(settled), Cell::money(running)};
-    // The figures a signer checks against his own: what is awaiting acceptance and what is not reported.
+                          Cell::money(act.received), Cell::money(act.settled), Cell::money(act.balance)};
+    return sheet;
+}
+
+// The figures a signer checks against his own: what is awaiting acceptance and what is not reported.
+reports::Sheet signaturesSheet(const Balance& b, const Person& p, const QString& title) {
     reports::Sheet summary;
     summary.name = QStringLiteral("Итог и подписи");
-    summary.title = sheet.title;
+    summary.title = title;
     summary.columns = {{QStringLiteral("Показатель"), 40}, {QStringLiteral("Сумма"), 18}};
     summary.rows = {
         {Cell::text(QStringLiteral("Неподтверждённый остаток")), Cell::money(b.unconfirmedBalance)},
@@ -247,7 +221,16 @@ Response personAct(Call& call, const Person& p) {
          Cell::text(QStringLiteral("______________"))},
         {Cell::text(QStringLiteral("Финансовый отдел")), Cell::text(QStringLiteral("______________"))},
     };
-    return reports::workbookResponse({sheet, summary},
+    return summary;
+}
+
+Response personAct(Call& call, const Person& p) {
+    Database& db = call.db();
+    const Act act = reconciliationAct(loadActEntries(db, p.id));
+    const Balance b = loadBalance(db, p.id);
+    const QString title =
+        QStringLiteral("Акт сверки подотчётных сумм: %1 на %2").arg(p.name, day(call.today));
+    return reports::workbookResponse({actSheet(act, title), signaturesSheet(b, p, title)},
                                      QStringLiteral("Акт сверки %1 %2.xlsx").arg(p.name, day(call.today)));
 }
 
