@@ -4,6 +4,7 @@
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
+#include "rules/accountable_reversal.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
 #include "wire/envelope.h"
@@ -238,21 +239,70 @@ Response registerReturn(Call& call) {
     return Response::json(out, 201);
 }
 
-// A reversal adds the negative of the record with a reference to it and marks the record reversed. Neither
-// can be reversed again: the record is no longer posted, and a reversing entry is never a target.
+// The refusal of a record that may not be reversed (reversal() in rules/accountable_reversal.h).
+std::optional<Response> postingNotReversible(const QJsonObject& record) {
+    switch (reversal(!record.value(QStringLiteral("reversal_of_id")).isNull(),
+                     record.value(QStringLiteral("status")).toString(), QStringLiteral("posted"))) {
+    case Reversal::Allowed:
+        return std::nullopt;
+    case Reversal::ReversingEntry:
+        return refuse(409,
+                      {QStringLiteral("reversal_not_reversible"),
+                       QStringLiteral("Обратную запись отменить нельзя"),
+                       QStringLiteral("Эта запись сама отменяет другую; отмена отмены в денежной истории "
+                                      "не делается."),
+                       QStringLiteral("если отменили по ошибке, оформите операцию заново"),
+                       {},
+                       {}});
+    case Reversal::AlreadyReversed:
+    case Reversal::NotInForce:
+        break;
+    }
+    return refuse(409, {QStringLiteral("already_reversed"),
+                        QStringLiteral("Запись уже отменена"),
+                        QStringLiteral("У неё есть обратная запись; второй раз её не отменяют."),
+                        QStringLiteral("обновите список"),
+                        {},
+                        {}});
+}
+
+// Adds the negative of the record, dated today, as its reversing entry and returns the entry's id.
+QString insertPostingReversal(Call& call, const Posting& kind, const QString& id, const QString& basis,
+                              Kopecks balanceAfter) {
+    const QString reversalId = crypto::randomUuid();
+    const QString sql =
+        kind.isIssue
+            ? QStringLiteral(
+                  "INSERT INTO cash_issues (id, person_id, legal_entity_id, number, amount, method, purpose,"
+                  " status, issued_at, reversal_of_id, reversal_basis, balance_after, created_at, created_by)"
+                  " SELECT :nid, person_id, legal_entity_id, NULL, -amount, method, purpose, 'posted', :d, "
+                  "id,"
+                  " :basis, :b, :t, :u FROM cash_issues WHERE id = :id")
+            : QStringLiteral("INSERT INTO cash_returns (id, person_id, amount, method, status, returned_at, "
+                             "reversal_of_id,"
+                             " reversal_basis, balance_after, created_at, created_by)"
+                             " SELECT :nid, person_id, -amount, method, 'posted', :d, id, :basis, :b, :t, :u"
+                             " FROM cash_returns WHERE id = :id");
+    call.db().run(sql, {{QStringLiteral(":nid"), reversalId},
+                        {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
+                        {QStringLiteral(":basis"), basis},
+                        {QStringLiteral(":b"), QVariant::fromValue<qint64>(balanceAfter)},
+                        {QStringLiteral(":t"), call.nowMs},
+                        {QStringLiteral(":u"), call.caller->userId},
+                        {QStringLiteral(":id"), id}});
+    return reversalId;
+}
+
+// A reversal adds the negative of the record with a reference to it and marks the record reversed.
 Response reversePosting(Call& call, const Posting& kind) {
     if (auto refusal = call.require({QStringLiteral("core.accountable.reverse")})) {
         return *refusal;
     }
-    BodyReader body(call.body);
-    const QString basis =
-        body.requiredText(QStringLiteral("basis"), 1000, QStringLiteral("Напишите основание"));
-    if (!body.ok()) {
-        return refusals::invalid(body.errors());
+    const ReversalBasis reversalBasis = readReversalBasis(call.body);
+    if (reversalBasis.refusal) {
+        return *reversalBasis.refusal;
     }
-    if (basis.size() < kMinReversalBasis) {
-        return reversalBasisTooShort(QStringLiteral("basis"));
-    }
+    const QString& basis = reversalBasis.text;
     Database& db = call.db();
     const QString id = call.params.at(0);
     const auto record = onePosting(db, kind, id);
@@ -263,60 +313,16 @@ Response reversePosting(Call& call, const Posting& kind) {
     if (!p) {
         return notFound(kind.notFoundText);
     }
-    if (!record->value(QStringLiteral("reversal_of_id")).isNull()) {
-        return refuse(409,
-                      {QStringLiteral("reversal_not_reversible"),
-                       QStringLiteral("Обратную запись отменить нельзя"),
-                       QStringLiteral("Эта запись сама отменяет другую; отмена отмены в денежной истории "
-                                      "не делается."),
-                       QStringLiteral("если отменили по ошибке, оформите операцию заново"),
-                       {},
-                       {}});
-    }
-    if (record->value(QStringLiteral("status")).toString() != QLatin1String("posted")) {
-        return refuse(409, {QStringLiteral("already_reversed"),
-                            QStringLiteral("Запись уже отменена"),
-                            QStringLiteral("У неё есть обратная запись; второй раз её не отменяют."),
-                            QStringLiteral("обновите список"),
-                            {},
-                            {}});
+    if (auto refusal = postingNotReversible(*record)) {
+        return *refusal;
     }
     const qint64 amount = record->value(QStringLiteral("amount")).toInteger();
     Transaction tx(db);
-    const QString reversalId = crypto::randomUuid();
     // An issue reversed lowers the balance, a return reversed raises it again.
     const Kopecks delta = kind.isIssue ? -amount : amount;
     moveLedger(db, p->id, delta);
     const Kopecks balanceAfter = loadBalance(db, p->id).unconfirmedBalance + delta;
-    const QVariant balance = QVariant::fromValue<qint64>(balanceAfter);
-    if (kind.isIssue) {
-        db.run(
-            QStringLiteral(
-                "INSERT INTO cash_issues (id, person_id, legal_entity_id, number, amount, method, purpose,"
-                " status, issued_at, reversal_of_id, reversal_basis, balance_after, created_at, created_by)"
-                " SELECT :nid, person_id, legal_entity_id, NULL, -amount, method, purpose, 'posted', :d, id,"
-                " :basis, :b, :t, :u FROM cash_issues WHERE id = :id"),
-            {{QStringLiteral(":nid"), reversalId},
-             {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
-             {QStringLiteral(":basis"), basis},
-             {QStringLiteral(":b"), balance},
-             {QStringLiteral(":t"), call.nowMs},
-             {QStringLiteral(":u"), call.caller->userId},
-             {QStringLiteral(":id"), id}});
-    } else {
-        db.run(QStringLiteral("INSERT INTO cash_returns (id, person_id, amount, method, status, returned_at, "
-                              "reversal_of_id,"
-                              " reversal_basis, balance_after, created_at, created_by)"
-                              " SELECT :nid, person_id, -amount, method, 'posted', :d, id, :basis, :b, :t, :u"
-                              " FROM cash_returns WHERE id = :id"),
-               {{QStringLiteral(":nid"), reversalId},
-                {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
-                {QStringLiteral(":basis"), basis},
-                {QStringLiteral(":b"), balance},
-                {QStringLiteral(":t"), call.nowMs},
-                {QStringLiteral(":u"), call.caller->userId},
-                {QStringLiteral(":id"), id}});
-    }
+    const QString reversalId = insertPostingReversal(call, kind, id, basis, balanceAfter);
     db.run(QStringLiteral("UPDATE %1 SET status = 'reversed', reversal_basis = :basis WHERE id = :id")
                .arg(kind.table),
            {{QStringLiteral(":basis"), basis}, {QStringLiteral(":id"), id}});

@@ -18,4 +18,16 @@ std::optional<FieldProblem> receiptProblem(bool hasReceipts, bool saysNoReceipt)
     return std::nullopt;
 }
 
+ClaimAcceptance claimAcceptance(const QString& status, const ClaimCategoryRules& category,
+                                bool hasRecipient) {
+    if (status != QLatin1String("submitted")) {
+        return {ClaimAcceptanceOutcome::NotSubmitted};
+    }
+    if (category.needsRecipient && !hasRecipient) {
+        return {ClaimAcceptanceOutcome::RecipientRequired};
+    }
+    return {ClaimAcceptanceOutcome::Accept, category.createsDebt && hasRecipient,
+            category.linksAdvance && hasRecipient};
+}
+
 } // namespace demo
