@@ -31,5 +31,29 @@ TEST(TransferStart, OnlyTheRightMovesOthersMoneyAndNobodyConfirmsForHisOwnReceiv
     }
 }
 
+TEST(TransferAnswer, TheReceiverAnswersHimselfAndOthersOnlyWithTheRightAndNotForTheirOwnMoney) {
+    struct Case {
+        const char* who;
+        bool isReceiver;
+        bool seesEither;
+        bool holdsRight;
+        bool isSender;
+        TransferAnswer expected;
+    };
+    const Case cases[] = {
+        {"the receiver, a guard", true, true, false, false, TransferAnswer::Allowed},
+        {"the receiver with the right", true, true, true, false, TransferAnswer::Allowed},
+        {"a stranger", false, false, false, false, TransferAnswer::Hidden},
+        {"a stranger with the right but out of scope", false, false, true, false, TransferAnswer::Hidden},
+        {"the sender without the right", false, true, false, true, TransferAnswer::NeedsTransferRight},
+        {"the sender with the right", false, true, true, true, TransferAnswer::SelfConfirmation},
+        {"the finance department", false, true, true, false, TransferAnswer::Allowed},
+        {"a senior who sees the receiver", false, true, false, false, TransferAnswer::NeedsTransferRight},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(transferAnswer(c.isReceiver, c.seesEither, c.holdsRight, c.isSender), c.expected) << c.who;
+    }
+}
+
 } // namespace
 } // namespace demo

@@ -284,6 +284,56 @@ Response startTransfer(Call& call) {
 
 // The receiver's answer to a transfer that waits for him (the field application asks these). The receiver
 // himself answers, or the finance department for him when it is not the sender's own money.
+// Moves the amount from the sender's balance to the receiver's and marks the transfer received.
+void settleTransfer(Call& call, const QString& id, const Person& sender, const Person& receiver,
+                    Kopecks amount) {
+    Database& db = call.db();
+    moveLedger(db, sender.id, -amount);
+    moveLedger(db, receiver.id, amount);
+    const Kopecks senderAfter = loadBalance(db, sender.id).unconfirmedBalance - amount;
+    const Kopecks receiverAfter = loadBalance(db, receiver.id).unconfirmedBalance + amount;
+    db.run(
+        QStringLiteral("UPDATE cash_transfers SET status = 'accepted', confirmed_at = :t, confirmed_by = :n,"
+                       " sender_balance_after = :sb, receiver_balance_after = :rb WHERE id = :id"),
+        {{QStringLiteral(":t"), call.nowMs},
+         {QStringLiteral(":n"), call.caller->displayName},
+         {QStringLiteral(":sb"), QVariant::fromValue<qint64>(senderAfter)},
+         {QStringLiteral(":rb"), QVariant::fromValue<qint64>(receiverAfter)},
+         {QStringLiteral(":id"), id}});
+}
+
+void declineTransfer(Call& call, const QString& id, const QString& reason) {
+    call.db().run(
+        QStringLiteral("UPDATE cash_transfers SET status = 'declined', declined_at = :t,"
+                       " decline_reason = :r WHERE id = :id"),
+        {{QStringLiteral(":t"), call.nowMs}, {QStringLiteral(":r"), reason}, {QStringLiteral(":id"), id}});
+}
+
+// Who may answer is transferAnswer() in rules/accountable_transfer.h.
+std::optional<Response> refuseAnswer(Call& call, const Person& sender, const Person& receiver) {
+    const QString right = QStringLiteral("core.accountable.transfer");
+    switch (transferAnswer(isOwn(*call.caller, receiver),
+                           sees(*call.caller, receiver) || sees(*call.caller, sender),
+                           call.caller->can(right), isOwn(*call.caller, sender))) {
+    case TransferAnswer::Allowed:
+        return std::nullopt;
+    case TransferAnswer::Hidden:
+        return notFound(QStringLiteral("Передача не найдена"));
+    case TransferAnswer::NeedsTransferRight:
+        return call.require({right});
+    case TransferAnswer::SelfConfirmation:
+        return refuse(403,
+                      {QStringLiteral("self_confirmation"),
+                       QStringLiteral("Ответить за получателя нельзя"),
+                       QStringLiteral("Это передача с вашего остатка; получение подтверждает тот, кто взял "
+                                      "деньги."),
+                       QStringLiteral("попросите получателя подтвердить передачу"),
+                       {},
+                       {}});
+    }
+    return std::nullopt;
+}
+
 Response answerTransfer(Call& call, bool confirm) {
     const QString id = call.params.at(0);
     Database& db = call.db();
@@ -293,24 +343,8 @@ Response answerTransfer(Call& call, bool confirm) {
     }
     const auto sender = findPerson(db, transfer->value(QStringLiteral("from_person_id")).toString());
     const auto receiver = findPerson(db, transfer->value(QStringLiteral("to_person_id")).toString());
-    const bool isReceiver = isOwn(*call.caller, *receiver);
-    if (!isReceiver && !sees(*call.caller, *receiver) && !sees(*call.caller, *sender)) {
-        return notFound(QStringLiteral("Передача не найдена"));
-    }
-    if (!isReceiver) {
-        if (auto refusal = call.require({QStringLiteral("core.accountable.transfer")})) {
-            return *refusal;
-        }
-        if (isOwn(*call.caller, *sender)) {
-            return refuse(
-                403, {QStringLiteral("self_confirmation"),
-                      QStringLiteral("Ответить за получателя нельзя"),
-                      QStringLiteral("Это передача с вашего остатка; получение подтверждает тот, кто взял "
-                                     "деньги."),
-                      QStringLiteral("попросите получателя подтвердить передачу"),
-                      {},
-                      {}});
-        }
+    if (auto refusal = refuseAnswer(call, *sender, *receiver)) {
+        return *refusal;
     }
     BodyReader body(call.body);
     const Sent<QString> reason = body.text(QStringLiteral("reason"), 500);
@@ -331,25 +365,9 @@ Response answerTransfer(Call& call, bool confirm) {
     const qint64 amount = transfer->value(QStringLiteral("amount")).toInteger();
     Transaction tx(db);
     if (confirm) {
-        moveLedger(db, sender->id, -amount);
-        moveLedger(db, receiver->id, amount);
-        const Kopecks senderAfter = loadBalance(db, sender->id).unconfirmedBalance - amount;
-        const Kopecks receiverAfter = loadBalance(db, receiver->id).unconfirmedBalance + amount;
-        db.run(QStringLiteral(
-                   "UPDATE cash_transfers SET status = 'accepted', confirmed_at = :t, confirmed_by = :n,"
-                   " sender_balance_after = :sb, receiver_balance_after = :rb WHERE id = :id"),
-               {{QStringLiteral(":t"), call.nowMs},
-                {QStringLiteral(":n"), call.caller->displayName},
-                {QStringLiteral(":sb"), QVariant::fromValue<qint64>(senderAfter)},
-                {QStringLiteral(":rb"), QVariant::fromValue<qint64>(receiverAfter)},
-                {QStringLiteral(":id"), id}});
+        settleTransfer(call, id, *sender, *receiver, amount);
     } else {
-        db.run(QStringLiteral(
-                   "UPDATE cash_transfers SET status = 'declined', declined_at = :t, decline_reason = :r"
-                   " WHERE id = :id"),
-               {{QStringLiteral(":t"), call.nowMs},
-                {QStringLiteral(":r"), *reason.value},
-                {QStringLiteral(":id"), id}});
+        declineTransfer(call, id, *reason.value);
     }
     const QString status = confirm ? QStringLiteral("accepted") : QStringLiteral("declined");
     writeAudit(db,

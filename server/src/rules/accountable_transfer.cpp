@@ -12,4 +12,17 @@ TransferStart transferStart(bool holdsRight, bool ownMoney, bool confirmNow) {
     return TransferStart::Allowed;
 }
 
+TransferAnswer transferAnswer(bool isReceiver, bool seesEither, bool holdsRight, bool isSender) {
+    if (isReceiver) {
+        return TransferAnswer::Allowed;
+    }
+    if (!seesEither) {
+        return TransferAnswer::Hidden;
+    }
+    if (!holdsRight) {
+        return TransferAnswer::NeedsTransferRight;
+    }
+    return isSender ? TransferAnswer::SelfConfirmation : TransferAnswer::Allowed;
+}
+
 } // namespace demo

@@ -14,4 +14,15 @@ enum class TransferStart {
 // only evidence the hand-over has.
 TransferStart transferStart(bool holdsRight, bool ownMoney, bool confirmNow);
 
+enum class TransferAnswer {
+    Allowed,
+    Hidden,             // the caller sees neither side: the transfer does not exist for him
+    NeedsTransferRight, // answering for the receiver is the finance department's
+    SelfConfirmation,   // the sender would answer for the receiver of his own money
+};
+
+// The receiver answers his own transfer; anyone else answers for him only with the transfer right, and
+// never for a transfer out of his own pocket. seesEither: the caller may see the sender or the receiver.
+TransferAnswer transferAnswer(bool isReceiver, bool seesEither, bool holdsRight, bool isSender);
+
 } // namespace demo
