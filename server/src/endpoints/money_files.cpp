@@ -7,6 +7,7 @@
 
 #include "auth/crypto.h"
 #include "rules/audit.h"
+#include "rules/money_file.h"
 #include "wire/envelope.h"
 
 #include <QCryptographicHash>
@@ -15,9 +16,6 @@
 namespace demo {
 
 namespace {
-
-// A phone photo is a few megabytes and a scanned page in PDF about as much; the client refuses larger ones.
-constexpr qsizetype kMaxFileBytes = 20 * 1024 * 1024;
 
 struct KindRule {
     const char* kind;
@@ -73,6 +71,79 @@ QString cleanName(const QString& name) {
     return out.trimmed().left(200);
 }
 
+// The file part (the first one with a file name) and the kind of the form.
+struct UploadIn {
+    const FormPart* file = nullptr;
+    QString kind = QStringLiteral("receipt");
+};
+
+UploadIn readUpload(const std::vector<FormPart>& parts) {
+    UploadIn in;
+    for (const FormPart& part : parts) {
+        if (part.name == QLatin1String("file") && part.fileName && in.file == nullptr) {
+            in.file = &part;
+        } else if (part.name == QLatin1String("kind") && !part.fileName) {
+            in.kind = QString::fromUtf8(part.data).trimmed();
+        }
+    }
+    return in;
+}
+
+// The refusal of a file that is not taken (fileProblem() in rules/money_file.h).
+std::optional<Response> refuseFile(const FormPart* file, const std::optional<QString>& mime) {
+    switch (fileProblem(file != nullptr, file ? file->data.size() : 0, mime.has_value())) {
+    case FileProblem::None:
+        return std::nullopt;
+    case FileProblem::Missing:
+        return badUpload(QStringLiteral("file"), QStringLiteral("Файл не приложен"),
+                         QStringLiteral("В форме нет поля file с файлом."));
+    case FileProblem::Empty:
+        return badUpload(QStringLiteral("file"), QStringLiteral("Файл пустой"),
+                         QStringLiteral("В нём нет ни одного байта."));
+    case FileProblem::TooLarge:
+        return badUpload(QStringLiteral("file"), QStringLiteral("Файл больше 20 МБ"),
+                         QStringLiteral("Такой снимок долго грузится и плохо открывается; уменьшите его."));
+    case FileProblem::UnknownType:
+        return badUpload(
+            QStringLiteral("file"), QStringLiteral("Такой файл не принимается"),
+            QStringLiteral("Принимаются jpeg, png, webp и pdf. Снимки в формате HEIC сохраните как "
+                           "jpeg."));
+    }
+    return std::nullopt;
+}
+
+// The same file uploaded again by the same person (a retry after a broken connection, a second press) is
+// the earlier record, not a second copy and not an error.
+std::optional<QJsonObject> sameUpload(Call& call, const QString& kind, const QString& digest) {
+    QSqlQuery same = call.db().run(kFileColumns + QStringLiteral(" WHERE uploaded_by = :u AND kind = :k AND"
+                                                                 " sha256 = :h ORDER BY uploaded_at LIMIT 1"),
+                                   {{QStringLiteral(":u"), call.caller->userId},
+                                    {QStringLiteral(":k"), kind},
+                                    {QStringLiteral(":h"), digest}});
+    if (!same.next()) {
+        return std::nullopt;
+    }
+    return fileJson(same, true);
+}
+
+QString insertFile(Call& call, const UploadIn& in, const QString& mime, const QString& digest) {
+    const QString id = crypto::randomUuid();
+    const QString name = cleanName(in.file->fileName.value_or(QString()));
+    call.db().run(
+        QStringLiteral("INSERT INTO files (id, kind, mime_type, size_bytes, original_name, sha256, content,"
+                       " uploaded_by, uploaded_at) VALUES (:id, :k, :m, :s, :n, :h, :c, :u, :t)"),
+        {{QStringLiteral(":id"), id},
+         {QStringLiteral(":k"), in.kind},
+         {QStringLiteral(":m"), mime},
+         {QStringLiteral(":s"), QVariant::fromValue<qint64>(in.file->data.size())},
+         {QStringLiteral(":n"), name.isEmpty() ? QVariant() : QVariant(name)},
+         {QStringLiteral(":h"), digest},
+         {QStringLiteral(":c"), in.file->data},
+         {QStringLiteral(":u"), call.caller->userId},
+         {QStringLiteral(":t"), call.nowMs}});
+    return id;
+}
+
 Response upload(Call& call) {
     const auto parts = parseMultipart(call.request.header("content-type"), call.request.body);
     if (!parts) {
@@ -83,16 +154,8 @@ Response upload(Call& call) {
                             {},
                             {}});
     }
-    const FormPart* file = nullptr;
-    QString kind = QStringLiteral("receipt");
-    for (const FormPart& part : *parts) {
-        if (part.name == QLatin1String("file") && part.fileName && file == nullptr) {
-            file = &part;
-        } else if (part.name == QLatin1String("kind") && !part.fileName) {
-            kind = QString::fromUtf8(part.data).trimmed();
-        }
-    }
-    const char* permission = permissionFor(kind);
+    const UploadIn in = readUpload(*parts);
+    const char* permission = permissionFor(in.kind);
     if (permission == nullptr) {
         return refusals::invalid(
             {{QStringLiteral("kind"), QStringLiteral("receipt, document или payment_proof")}});
@@ -100,56 +163,18 @@ Response upload(Call& call) {
     if (auto refusal = call.require({QString::fromLatin1(permission)})) {
         return *refusal;
     }
-    if (file == nullptr) {
-        return badUpload(QStringLiteral("file"), QStringLiteral("Файл не приложен"),
-                         QStringLiteral("В форме нет поля file с файлом."));
+    const auto mime = in.file ? sniffMimeType(in.file->data) : std::nullopt;
+    if (auto refusal = refuseFile(in.file, mime)) {
+        return *refusal;
     }
-    if (file->data.isEmpty()) {
-        return badUpload(QStringLiteral("file"), QStringLiteral("Файл пустой"),
-                         QStringLiteral("В нём нет ни одного байта."));
-    }
-    if (file->data.size() > kMaxFileBytes) {
-        return badUpload(QStringLiteral("file"), QStringLiteral("Файл больше 20 МБ"),
-                         QStringLiteral("Такой снимок долго грузится и плохо открывается; уменьшите его."));
-    }
-    const auto mime = sniffMimeType(file->data);
-    if (!mime) {
-        return badUpload(
-            QStringLiteral("file"), QStringLiteral("Такой файл не принимается"),
-            QStringLiteral("Принимаются jpeg, png, webp и pdf. Снимки в формате HEIC сохраните как "
-                           "jpeg."));
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(in.file->data, QCryptographicHash::Sha256).toHex());
+    if (auto same = sameUpload(call, in.kind, digest)) {
+        return Response::json(*same);
     }
     Database& db = call.db();
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(file->data, QCryptographicHash::Sha256).toHex());
-    // The same file uploaded again by the same person (a retry after a broken connection, a second press)
-    // is the earlier record, not a second copy and not an error.
-    {
-        QSqlQuery same =
-            db.run(kFileColumns + QStringLiteral(" WHERE uploaded_by = :u AND kind = :k AND sha256 = :h"
-                                                 " ORDER BY uploaded_at LIMIT 1"),
-                   {{QStringLiteral(":u"), call.caller->userId},
-                    {QStringLiteral(":k"), kind},
-                    {QStringLiteral(":h"), digest}});
-        if (same.next()) {
-            return Response::json(fileJson(same, true));
-        }
-    }
     Transaction tx(db);
-    const QString id = crypto::randomUuid();
-    const QString name = cleanName(file->fileName.value_or(QString()));
-    db.run(
-        QStringLiteral("INSERT INTO files (id, kind, mime_type, size_bytes, original_name, sha256, content,"
-                       " uploaded_by, uploaded_at) VALUES (:id, :k, :m, :s, :n, :h, :c, :u, :t)"),
-        {{QStringLiteral(":id"), id},
-         {QStringLiteral(":k"), kind},
-         {QStringLiteral(":m"), *mime},
-         {QStringLiteral(":s"), QVariant::fromValue<qint64>(file->data.size())},
-         {QStringLiteral(":n"), name.isEmpty() ? QVariant() : QVariant(name)},
-         {QStringLiteral(":h"), digest},
-         {QStringLiteral(":c"), file->data},
-         {QStringLiteral(":u"), call.caller->userId},
-         {QStringLiteral(":t"), call.nowMs}});
+    const QString id = insertFile(call, in, *mime, digest);
     QSqlQuery created =
         db.run(kFileColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), id}});
     created.next();
@@ -159,8 +184,6 @@ Response upload(Call& call) {
     return Response::json(out, 201);
 }
 
-// Who may read a file: the person who uploaded it; for a receipt, whoever sees the claim it belongs to; for
-// the other kinds, the roles that work with them across the organisation.
 bool mayRead(Call& call, const QString& id, const QString& kind, const QString& uploadedBy) {
     const Caller& caller = *call.caller;
     if (uploadedBy == caller.userId) {
