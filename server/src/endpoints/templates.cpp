@@ -7,6 +7,7 @@
 #include "auth/access.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
+#include "rules/payroll_template.h"
 #include "rules/versions.h"
 #include "wire/envelope.h"
 #include "wire/validation.h"
@@ -149,10 +150,117 @@ Response oneTemplate(Call& call) {
 
 struct ColumnIn {
     QString code;
-    std::optional<bool> visible; // absent: as it was (a new column is shown)
-    bool overrideSent = false;   // absent: the caption stays as it was
-    std::optional<QString> titleOverride;
+    ColumnChange change;
 };
+
+QSet<QString> catalogueCodes(Database& db) {
+    QSet<QString> known;
+    QSqlQuery catalogue = db.run(QStringLiteral("SELECT code FROM payroll_columns"));
+    while (catalogue.next()) {
+        known.insert(catalogue.value(0).toString());
+    }
+    return known;
+}
+
+// One column of the list; nothing when it is refused (its message is in the body's errors).
+std::optional<ColumnIn> readColumn(const QJsonValue& item, const QSet<QString>& known, QSet<QString>& seen,
+                                   BodyReader& body) {
+    const QJsonObject column = item.toObject();
+    ColumnIn in;
+    in.code = column.value(QStringLiteral("column_code")).toString();
+    if (!item.isObject() || !known.contains(in.code)) {
+        body.fail(QStringLiteral("columns"),
+                  QStringLiteral("Колонки «%1» нет в каталоге колонок").arg(in.code));
+        return std::nullopt;
+    }
+    if (seen.contains(in.code)) {
+        body.fail(QStringLiteral("columns"), QStringLiteral("Колонка «%1» указана дважды").arg(in.code));
+        return std::nullopt;
+    }
+    seen.insert(in.code);
+    const QJsonValue visible = column.value(QStringLiteral("is_visible"));
+    if (visible.isBool()) {
+        in.change.visible = visible.toBool();
+    } else if (!visible.isUndefined() && !visible.isNull()) {
+        body.fail(QStringLiteral("columns"), QStringLiteral("is_visible — true или false"));
+    }
+    const QJsonValue caption = column.value(QStringLiteral("title_override"));
+    if (!caption.isUndefined()) {
+        in.change.overrideSent = true;
+        if (caption.isString()) {
+            const auto typed = typedCaption(caption.toString());
+            if (typed) {
+                in.change.titleOverride = *typed;
+            } else {
+                body.fail(QStringLiteral("columns"), typed.error());
+            }
+        } else if (!caption.isNull()) {
+            body.fail(QStringLiteral("columns"), QStringLiteral("title_override — текст или null"));
+        }
+    }
+    return in;
+}
+
+std::vector<ColumnIn> readColumns(Database& db, const QJsonValue& list, BodyReader& body) {
+    std::vector<ColumnIn> columns;
+    if (!list.isArray() || list.toArray().isEmpty()) {
+        body.fail(QStringLiteral("columns"), kColumnsMessage);
+        return columns;
+    }
+    const QSet<QString> known = catalogueCodes(db);
+    QSet<QString> seen;
+    for (const QJsonValue& item : list.toArray()) {
+        if (auto column = readColumn(item, known, seen, body)) {
+            columns.push_back(std::move(*column));
+        }
+    }
+    return columns;
+}
+
+// Writes the list in its new order; each column keeps what the body leaves out (changedColumn() in
+// rules/payroll_template.h).
+void writeColumns(Database& db, const QString& id, const std::vector<ColumnIn>& columns) {
+    std::map<QString, TemplateColumn> previous;
+    QSqlQuery stored = db.run(QStringLiteral("SELECT column_code, is_visible, title_override FROM "
+                                             "payroll_template_columns WHERE template_id = :t"),
+                              {{QStringLiteral(":t"), id}});
+    while (stored.next()) {
+        const QVariant caption = stored.value(2);
+        previous[stored.value(0).toString()] = {
+            stored.value(1).toInt() == 1,
+            caption.isNull() ? std::nullopt : std::optional<QString>(caption.toString())};
+    }
+    db.run(QStringLiteral("DELETE FROM payroll_template_columns WHERE template_id = :t"),
+           {{QStringLiteral(":t"), id}});
+    QSqlQuery insert = db.prepare(
+        QStringLiteral("INSERT INTO payroll_template_columns (template_id, column_code, position, is_visible,"
+                       " title_override) VALUES (:t, :c, :p, :v, :o)"));
+    int position = 0;
+    for (const ColumnIn& column : columns) {
+        const auto was = previous.find(column.code);
+        const TemplateColumn kept = changedColumn(
+            column.change, was == previous.end() ? std::nullopt : std::optional<TemplateColumn>(was->second));
+        Database::exec(insert, {{QStringLiteral(":t"), id},
+                                {QStringLiteral(":c"), column.code},
+                                {QStringLiteral(":p"), ++position},
+                                {QStringLiteral(":v"), kept.visible ? 1 : 0},
+                                {QStringLiteral(":o"),
+                                 kept.titleOverride ? QVariant(*kept.titleOverride) : QVariant()}});
+    }
+}
+
+// The log keeps the columns as a person reads them: code, shown or not, and the customer's caption.
+QJsonObject columnsBrief(const QJsonObject& record) {
+    QJsonArray out;
+    for (const QJsonValue& column : record.value(QStringLiteral("columns")).toArray()) {
+        const QJsonObject c = column.toObject();
+        out.append(
+            QJsonObject{{QStringLiteral("code"), c.value(QStringLiteral("code"))},
+                        {QStringLiteral("is_visible"), c.value(QStringLiteral("is_visible"))},
+                        {QStringLiteral("title_override"), c.value(QStringLiteral("title_override"))}});
+    }
+    return QJsonObject{{QStringLiteral("columns"), out}};
+}
 
 Response setColumns(Call& call) {
     if (auto refusal = requireTemplateEdit(call)) {
@@ -165,57 +273,7 @@ Response setColumns(Call& call) {
         return refusals::notFoundRecord(QStringLiteral("Шаблон ведомости"));
     }
     BodyReader body(call.body);
-    const QJsonValue list = call.body.value(QStringLiteral("columns"));
-    std::vector<ColumnIn> columns;
-    if (!list.isArray() || list.toArray().isEmpty()) {
-        body.fail(QStringLiteral("columns"), kColumnsMessage);
-    } else {
-        QSet<QString> known;
-        QSqlQuery catalogue = db.run(QStringLiteral("SELECT code FROM payroll_columns"));
-        while (catalogue.next()) {
-            known.insert(catalogue.value(0).toString());
-        }
-        QSet<QString> seen;
-        for (const QJsonValue& item : list.toArray()) {
-            const QJsonObject column = item.toObject();
-            ColumnIn in;
-            in.code = column.value(QStringLiteral("column_code")).toString();
-            if (!item.isObject() || !known.contains(in.code)) {
-                body.fail(QStringLiteral("columns"),
-                          QStringLiteral("Колонки «%1» нет в каталоге колонок").arg(in.code));
-                continue;
-            }
-            if (seen.contains(in.code)) {
-                body.fail(QStringLiteral("columns"),
-                          QStringLiteral("Колонка «%1» указана дважды").arg(in.code));
-                continue;
-            }
-            seen.insert(in.code);
-            const QJsonValue visible = column.value(QStringLiteral("is_visible"));
-            if (visible.isBool()) {
-                in.visible = visible.toBool();
-            } else if (!visible.isUndefined() && !visible.isNull()) {
-                body.fail(QStringLiteral("columns"), QStringLiteral("is_visible — true или false"));
-            }
-            const QJsonValue caption = column.value(QStringLiteral("title_override"));
-            if (!caption.isUndefined()) {
-                in.overrideSent = true;
-                if (caption.isString()) {
-                    // Empty means the catalogue's caption again, never an empty printed caption.
-                    const QString text = caption.toString().trimmed();
-                    if (text.size() > 120) {
-                        body.fail(QStringLiteral("columns"),
-                                  QStringLiteral("Заголовок колонки — не длиннее 120 знаков"));
-                    } else if (!text.isEmpty()) {
-                        in.titleOverride = text;
-                    }
-                } else if (!caption.isNull()) {
-                    body.fail(QStringLiteral("columns"), QStringLiteral("title_override — текст или null"));
-                }
-            }
-            columns.push_back(std::move(in));
-        }
-    }
+    const std::vector<ColumnIn> columns = readColumns(db, call.body.value(QStringLiteral("columns")), body);
     const Sent<qint64> version =
         body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
     if (!body.ok()) {
@@ -227,51 +285,14 @@ Response setColumns(Call& call) {
     if (step.check == VersionCheck::Stale) {
         return versionConflict(step.current, *version.value);
     }
-    // What each column had, for the fields the body leaves out.
-    std::map<QString, std::pair<bool, QVariant>> previous;
-    QSqlQuery stored = db.run(QStringLiteral("SELECT column_code, is_visible, title_override FROM "
-                                             "payroll_template_columns WHERE template_id = :t"),
-                              {{QStringLiteral(":t"), id}});
-    while (stored.next()) {
-        previous[stored.value(0).toString()] = {stored.value(1).toInt() == 1, stored.value(2)};
-    }
-    db.run(QStringLiteral("DELETE FROM payroll_template_columns WHERE template_id = :t"),
-           {{QStringLiteral(":t"), id}});
-    QSqlQuery insert = db.prepare(
-        QStringLiteral("INSERT INTO payroll_template_columns (template_id, column_code, position, is_visible,"
-                       " title_override) VALUES (:t, :c, :p, :v, :o)"));
-    int position = 0;
-    for (const ColumnIn& column : columns) {
-        const auto was = previous.find(column.code);
-        const bool visible = column.visible.value_or(was == previous.end() || was->second.first);
-        const QVariant caption = column.overrideSent
-                                     ? (column.titleOverride ? QVariant(*column.titleOverride) : QVariant())
-                                     : (was == previous.end() ? QVariant() : was->second.second);
-        Database::exec(insert, {{QStringLiteral(":t"), id},
-                                {QStringLiteral(":c"), column.code},
-                                {QStringLiteral(":p"), ++position},
-                                {QStringLiteral(":v"), visible ? 1 : 0},
-                                {QStringLiteral(":o"), caption}});
-    }
+    writeColumns(db, id, columns);
     const QJsonObject after = selectTemplates(db, id).first().toObject();
-    // The log keeps the columns as a person reads them: code, shown or not, and the customer's caption.
-    const auto brief = [](const QJsonObject& record) {
-        QJsonArray out;
-        for (const QJsonValue& column : record.value(QStringLiteral("columns")).toArray()) {
-            const QJsonObject c = column.toObject();
-            out.append(
-                QJsonObject{{QStringLiteral("code"), c.value(QStringLiteral("code"))},
-                            {QStringLiteral("is_visible"), c.value(QStringLiteral("is_visible"))},
-                            {QStringLiteral("title_override"), c.value(QStringLiteral("title_override"))}});
-        }
-        return QJsonObject{{QStringLiteral("columns"), out}};
-    };
     writeAudit(db,
                {call.caller->userId,
                 QStringLiteral("payroll_template"),
                 id,
                 QStringLiteral("set_columns"),
-                fieldChanges(brief(before.first().toObject()), brief(after)),
+                fieldChanges(columnsBrief(before.first().toObject()), columnsBrief(after)),
                 {}},
                call.nowMs);
     tx.commit();
