@@ -159,6 +159,30 @@ Tariff readTariff(BodyReader& body, const QJsonObject& raw, const QString& fallb
     return t;
 }
 
+std::optional<QDate> assignmentEnd(const QJsonObject& assignment) {
+    const QJsonValue to = assignment.value(QStringLiteral("date_to"));
+    return to.isNull() ? std::nullopt : std::optional<QDate>(QDate::fromString(to.toString(), Qt::ISODate));
+}
+
+StoredTariff storedTariff(Database& db, const QString& assignmentId) {
+    QSqlQuery q =
+        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, hourly_rate, target_amount,"
+                              " fact_hours_for_target, declared_shift_days, employee_id"
+                              " FROM assignments WHERE id = :id"),
+               {{QStringLiteral(":id"), assignmentId}});
+    q.next();
+    const auto optInt = [](const QVariant& v) {
+        return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
+    };
+    const auto optText = [](const QVariant& v) {
+        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+    };
+    return {{q.value(0).toString(), optInt(q.value(1)), optText(q.value(2)), optText(q.value(3)),
+             optInt(q.value(4)), optText(q.value(5))},
+            optInt(q.value(6)),
+            q.value(7).toString()};
+}
+
 QVariant orNull(const std::optional<qint64>& v) {
     return v ? QVariant::fromValue<qint64>(*v) : QVariant();
 }

@@ -44,8 +44,19 @@ const QStringList& rateModes();
 // `fallbackMode`: the mode when the body names none (a tariff change keeps the current one).
 Tariff readTariff(BodyReader& body, const QJsonObject& raw, const QString& fallbackMode);
 
+// What an assignment carries now: its tariff, and what a transfer takes over with it.
+struct StoredTariff {
+    Tariff tariff;
+    std::optional<qint64> shiftDays;
+    QString employeeId;
+};
+StoredTariff storedTariff(Database& db, const QString& assignmentId);
+
 QVariant orNull(const std::optional<qint64>& v);
 QVariant orNull(const std::optional<QString>& v);
+
+// An assignment's last day, nothing while it is open-ended.
+std::optional<QDate> assignmentEnd(const QJsonObject& assignment);
 
 std::optional<QDate> readDate(BodyReader& body, const char* field, bool required, const QString& missing);
 

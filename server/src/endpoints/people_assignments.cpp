@@ -7,6 +7,7 @@
 #include "auth/crypto.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
+#include "rules/people_assignment.h"
 #include "rules/people_rate.h"
 #include "rules/people_registry.h"
 #include "rules/versions.h"
@@ -414,19 +415,9 @@ Response close(Call& call) {
     return Response::json(out);
 }
 
-// One operation: the old assignment ends the day before, the new one starts that day on the new post with the
-// same tariff, so no day falls out of the timesheet.
-Response transfer(Call& call) {
-    if (auto refusal = call.require({kEdit})) {
-        return *refusal;
-    }
-    const QString id = call.params.at(0);
-    const auto old = visibleAssignment(call, id);
-    if (!old) {
-        return notFound();
-    }
+// The new assignment a transfer asks for; nothing when the body is refused.
+std::optional<NewAssignment> readTransferIn(Call& call, const QJsonObject& old, BodyReader& body) {
     Database& db = call.db();
-    BodyReader body(call.body);
     const QString postId = body.requiredText(QStringLiteral("post_id"), 100, QStringLiteral("Выберите пост"));
     std::optional<PostInfo> post;
     if (!postId.isEmpty()) {
@@ -441,69 +432,83 @@ Response transfer(Call& call) {
     if (entity.value && !activeLegalEntity(db, *entity.value)) {
         body.fail(QStringLiteral("legal_entity_id"), QStringLiteral("Нет такого действующего юрлица"));
     }
+    const QDate oldFrom = QDate::fromString(old.value(QStringLiteral("date_from")).toString(), Qt::ISODate);
+    const std::optional<QDate> oldTo = assignmentEnd(old);
+    if (from) {
+        switch (transferDay(*from, oldFrom, oldTo)) {
+        case TransferDay::Allowed:
+            break;
+        case TransferDay::NotAfterStart:
+            body.fail(QStringLiteral("date_from"),
+                      QStringLiteral("Перевод возможен не раньше следующего дня после начала назначения (%1)")
+                          .arg(dmy(oldFrom.addDays(1))));
+            break;
+        case TransferDay::AlreadyEnded:
+            body.fail(
+                QStringLiteral("date_from"),
+                QStringLiteral("Прежнее назначение закончилось %1: переводить нечего").arg(dmy(*oldTo)));
+            break;
+        }
+    }
+    if (!post || !from) {
+        return std::nullopt;
+    }
+    NewAssignment a;
+    a.postId = postId;
+    a.post = *post;
+    a.legalEntityId = entity.value.value_or(old.value(QStringLiteral("legal_entity_id")).toString());
+    a.from = *from;
+    a.to = transferredUntil(*from, oldTo);
+    return a;
+}
+
+// One operation: the old assignment ends the day before, the new one starts that day on the new post with the
+// same tariff, so no day falls out of the timesheet.
+Response transfer(Call& call) {
+    if (auto refusal = call.require({kEdit})) {
+        return *refusal;
+    }
+    const QString id = call.params.at(0);
+    const auto old = visibleAssignment(call, id);
+    if (!old) {
+        return notFound();
+    }
+    Database& db = call.db();
+    BodyReader body(call.body);
+    std::optional<NewAssignment> a = readTransferIn(call, *old, body);
     const Sent<QString> basis = body.text(QStringLiteral("basis"), 1000);
     const Sent<qint64> version =
         body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
-    const QDate oldFrom = QDate::fromString(old->value(QStringLiteral("date_from")).toString(), Qt::ISODate);
-    const QJsonValue oldToValue = old->value(QStringLiteral("date_to"));
-    const std::optional<QDate> oldTo =
-        oldToValue.isNull() ? std::nullopt
-                            : std::optional<QDate>(QDate::fromString(oldToValue.toString(), Qt::ISODate));
-    if (from && *from <= oldFrom) {
-        body.fail(QStringLiteral("date_from"),
-                  QStringLiteral("Перевод возможен не раньше следующего дня после начала назначения (%1)")
-                      .arg(dmy(oldFrom.addDays(1))));
-    } else if (from && oldTo && *oldTo < from->addDays(-1)) {
-        body.fail(QStringLiteral("date_from"),
-                  QStringLiteral("Прежнее назначение закончилось %1: переводить нечего").arg(dmy(*oldTo)));
-    }
     if (!body.ok()) {
         return refusals::invalid(body.errors());
     }
-    QSqlQuery tariffRow =
-        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, hourly_rate, target_amount,"
-                              " fact_hours_for_target, declared_shift_days, employee_id"
-                              " FROM assignments WHERE id = :id"),
-               {{QStringLiteral(":id"), id}});
-    tariffRow.next();
-    NewAssignment a;
-    a.employeeId = tariffRow.value(7).toString();
-    a.postId = postId;
-    a.post = *post;
-    a.legalEntityId = entity.value.value_or(old->value(QStringLiteral("legal_entity_id")).toString());
-    a.from = *from;
-    a.to = oldTo && *oldTo >= *from ? oldTo : std::nullopt;
-    const auto optInt = [](const QVariant& v) {
-        return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
-    };
-    const auto optText = [](const QVariant& v) {
-        return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-    };
-    a.tariff = {tariffRow.value(0).toString(), optInt(tariffRow.value(1)), optText(tariffRow.value(2)),
-                optText(tariffRow.value(3)),   optInt(tariffRow.value(4)), optText(tariffRow.value(5))};
-    a.shiftDays = optInt(tariffRow.value(6));
-    tariffRow.finish();
+    const StoredTariff stored = storedTariff(db, id);
+    a->employeeId = stored.employeeId;
+    a->tariff = stored.tariff;
+    a->shiftDays = stored.shiftDays;
 
     Transaction tx(db);
     if (auto stale = stepVersion(db, id, version)) {
         return *stale;
     }
-    const QString lastDay = from->addDays(-1).toString(Qt::ISODate);
+    const QString lastDay = a->from.addDays(-1).toString(Qt::ISODate);
     db.run(QStringLiteral("UPDATE assignments SET date_to = :d WHERE id = :id"),
            {{QStringLiteral(":d"), lastDay}, {QStringLiteral(":id"), id}});
     writeAudit(db,
                {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("transfer_out"),
-                QJsonObject{{QStringLiteral("date_to"), QJsonObject{{QStringLiteral("from"), oldToValue},
-                                                                    {QStringLiteral("to"), lastDay}}}},
+                QJsonObject{{QStringLiteral("date_to"),
+                             QJsonObject{{QStringLiteral("from"), old->value(QStringLiteral("date_to"))},
+                                         {QStringLiteral("to"), lastDay}}}},
                 basis.value.value_or(QString())},
                call.nowMs);
-    const QDate day = staffingDay(call, a.from);
-    const SiteStaffing before = siteStaffing(db, a.post.siteId, day);
-    const QString newId = insertAssignment(db, call, a, basis.value.value_or(QString()));
-    const SiteStaffing after = siteStaffing(db, a.post.siteId, day);
+    const QDate day = staffingDay(call, a->from);
+    const SiteStaffing before = siteStaffing(db, a->post.siteId, day);
+    const QString newId = insertAssignment(db, call, *a, basis.value.value_or(QString()));
+    const SiteStaffing after = siteStaffing(db, a->post.siteId, day);
     QJsonObject out = *findAssignment(db, *call.caller, newId);
-    out.insert(QStringLiteral("warnings"), warningsFor(db, a.employeeId, newId, a.post, a.from, a.to, id));
-    out.insert(QStringLiteral("staffing"), staffingDelta(a.post.siteId, before, after));
+    out.insert(QStringLiteral("warnings"),
+               warningsFor(db, a->employeeId, newId, a->post, a->from, a->to, id));
+    out.insert(QStringLiteral("staffing"), staffingDelta(a->post.siteId, before, after));
     tx.commit();
     return Response::json(out, 201);
 }

@@ -6,6 +6,7 @@
 #include "auth/crypto.h"
 #include "rules/audit.h"
 #include "rules/org_figures.h"
+#include "rules/people_assignment.h"
 #include "rules/people_rate.h"
 #include "rules/people_registry.h"
 #include "rules/versions.h"
@@ -54,6 +55,90 @@ QJsonObject rateChangeJson(const QSqlQuery& q, const Caller& caller) {
     return out;
 }
 
+// What a tariff change asks for; nothing when the body is refused.
+struct RateChangeIn {
+    QDate effective;
+    QString basis;
+    Tariff tariff;
+    Sent<qint64> version;
+};
+
+std::optional<RateChangeIn> readRateChange(const Call& call, const QJsonObject& assignment,
+                                           const QString& currentMode, BodyReader& body) {
+    const auto effective =
+        readDate(body, "effective_from", true, QStringLiteral("Укажите, с какого дня действует новый тариф"));
+    const QString basis =
+        body.requiredText(QStringLiteral("basis"), 1000, QStringLiteral("Основание обязательно"));
+    const Tariff t = readTariff(body, call.body, currentMode);
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    const QDate from =
+        QDate::fromString(assignment.value(QStringLiteral("date_from")).toString(), Qt::ISODate);
+    const std::optional<QDate> to = assignmentEnd(assignment);
+    if (effective) {
+        switch (dayInAssignment(*effective, from, to)) {
+        case DayInAssignment::Inside:
+            break;
+        case DayInAssignment::BeforeStart:
+            body.fail(QStringLiteral("effective_from"),
+                      QStringLiteral("Раньше начала назначения (%1)").arg(dmy(from)));
+            break;
+        case DayInAssignment::AfterEnd:
+            body.fail(QStringLiteral("effective_from"),
+                      QStringLiteral("Позже последнего дня назначения (%1)").arg(dmy(*to)));
+            break;
+        }
+    }
+    if (!body.ok()) {
+        return std::nullopt;
+    }
+    return RateChangeIn{*effective, basis, t, version};
+}
+
+// Keeps the change in the history with the tariff before and after, and puts the new one on the assignment.
+QString writeRateChange(Call& call, const QString& id, const Tariff& old, const RateChangeIn& change) {
+    Database& db = call.db();
+    const Tariff& t = change.tariff;
+    const QString changeId = crypto::randomUuid();
+    db.run(QStringLiteral(
+               "INSERT INTO assignment_rate_changes (id, assignment_id, effective_from, rate_mode, "
+               "period_amount,"
+               " norm_hours, hourly_rate, target_amount, fact_hours_for_target, old_rate_mode, "
+               "old_period_amount,"
+               " old_norm_hours, old_hourly_rate, old_target_amount, old_fact_hours_for_target, changed_at,"
+               " changed_by, basis) VALUES (:id, :a, :ef, :m, :pa, :nh, :hr, :ta, :fh, :om, :opa, :onh, :ohr,"
+               " :ota, :ofh, :at, :by, :b)"),
+           {{QStringLiteral(":id"), changeId},
+            {QStringLiteral(":a"), id},
+            {QStringLiteral(":ef"), change.effective.toString(Qt::ISODate)},
+            {QStringLiteral(":m"), t.mode},
+            {QStringLiteral(":pa"), orNull(t.periodAmount)},
+            {QStringLiteral(":nh"), orNull(t.normHours)},
+            {QStringLiteral(":hr"), orNull(t.hourlyRate)},
+            {QStringLiteral(":ta"), orNull(t.targetAmount)},
+            {QStringLiteral(":fh"), orNull(t.factHours)},
+            {QStringLiteral(":om"), old.mode},
+            {QStringLiteral(":opa"), orNull(old.periodAmount)},
+            {QStringLiteral(":onh"), orNull(old.normHours)},
+            {QStringLiteral(":ohr"), orNull(old.hourlyRate)},
+            {QStringLiteral(":ota"), orNull(old.targetAmount)},
+            {QStringLiteral(":ofh"), orNull(old.factHours)},
+            {QStringLiteral(":at"), call.nowMs},
+            {QStringLiteral(":by"), call.caller->userId},
+            {QStringLiteral(":b"), change.basis}});
+    db.run(
+        QStringLiteral("UPDATE assignments SET rate_mode = :m, period_amount = :pa, norm_hours = :nh,"
+                       " hourly_rate = :hr, target_amount = :ta, fact_hours_for_target = :fh WHERE id = :id"),
+        {{QStringLiteral(":m"), t.mode},
+         {QStringLiteral(":pa"), orNull(t.periodAmount)},
+         {QStringLiteral(":nh"), orNull(t.normHours)},
+         {QStringLiteral(":hr"), orNull(t.hourlyRate)},
+         {QStringLiteral(":ta"), orNull(t.targetAmount)},
+         {QStringLiteral(":fh"), orNull(t.factHours)},
+         {QStringLiteral(":id"), id}});
+    return changeId;
+}
+
 // A new tariff from a date. The assignment carries the latest tariff; the history keeps every change with the
 // values before and after, so a past period is still computed with the tariff it had.
 Response changeRate(Call& call) {
@@ -66,99 +151,34 @@ Response changeRate(Call& call) {
         return notFound();
     }
     Database& db = call.db();
-    QSqlQuery current =
-        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, hourly_rate, target_amount,"
-                              " fact_hours_for_target FROM assignments WHERE id = :id"),
-               {{QStringLiteral(":id"), id}});
-    current.next();
-    const QString currentMode = current.value(0).toString();
-    const QVariant oldPeriod = current.value(1);
-    const QVariant oldNorm = current.value(2);
-    const QVariant oldRate = current.value(3);
-    const QVariant oldTarget = current.value(4);
-    const QVariant oldFact = current.value(5);
-    current.finish();
-
+    const Tariff old = storedTariff(db, id).tariff;
     BodyReader body(call.body);
-    const auto effective =
-        readDate(body, "effective_from", true, QStringLiteral("Укажите, с какого дня действует новый тариф"));
-    const QString basis =
-        body.requiredText(QStringLiteral("basis"), 1000, QStringLiteral("Основание обязательно"));
-    const Tariff t = readTariff(body, call.body, currentMode);
-    const Sent<qint64> version =
-        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
-    const QDate from = QDate::fromString(before->value(QStringLiteral("date_from")).toString(), Qt::ISODate);
-    const QJsonValue toValue = before->value(QStringLiteral("date_to"));
-    if (effective && *effective < from) {
-        body.fail(QStringLiteral("effective_from"),
-                  QStringLiteral("Раньше начала назначения (%1)").arg(dmy(from)));
-    } else if (effective && !toValue.isNull() &&
-               *effective > QDate::fromString(toValue.toString(), Qt::ISODate)) {
-        body.fail(QStringLiteral("effective_from"),
-                  QStringLiteral("Позже последнего дня назначения (%1)")
-                      .arg(dmy(QDate::fromString(toValue.toString(), Qt::ISODate))));
-    }
-    if (!body.ok()) {
+    const std::optional<RateChangeIn> change = readRateChange(call, *before, old.mode, body);
+    if (!change) {
         return refusals::invalid(body.errors());
     }
     Transaction tx(db);
-    if (auto stale = stepVersion(db, id, version)) {
+    if (auto stale = stepVersion(db, id, change->version)) {
         return *stale;
     }
-    const QString changeId = crypto::randomUuid();
-    db.run(QStringLiteral(
-               "INSERT INTO assignment_rate_changes (id, assignment_id, effective_from, rate_mode, "
-               "period_amount,"
-               " norm_hours, hourly_rate, target_amount, fact_hours_for_target, old_rate_mode, "
-               "old_period_amount,"
-               " old_norm_hours, old_hourly_rate, old_target_amount, old_fact_hours_for_target, changed_at,"
-               " changed_by, basis) VALUES (:id, :a, :ef, :m, :pa, :nh, :hr, :ta, :fh, :om, :opa, :onh, :ohr,"
-               " :ota, :ofh, :at, :by, :b)"),
-           {{QStringLiteral(":id"), changeId},
-            {QStringLiteral(":a"), id},
-            {QStringLiteral(":ef"), effective->toString(Qt::ISODate)},
-            {QStringLiteral(":m"), t.mode},
-            {QStringLiteral(":pa"), orNull(t.periodAmount)},
-            {QStringLiteral(":nh"), orNull(t.normHours)},
-            {QStringLiteral(":hr"), orNull(t.hourlyRate)},
-            {QStringLiteral(":ta"), orNull(t.targetAmount)},
-            {QStringLiteral(":fh"), orNull(t.factHours)},
-            {QStringLiteral(":om"), currentMode},
-            {QStringLiteral(":opa"), oldPeriod},
-            {QStringLiteral(":onh"), oldNorm},
-            {QStringLiteral(":ohr"), oldRate},
-            {QStringLiteral(":ota"), oldTarget},
-            {QStringLiteral(":ofh"), oldFact},
-            {QStringLiteral(":at"), call.nowMs},
-            {QStringLiteral(":by"), call.caller->userId},
-            {QStringLiteral(":b"), basis}});
-    db.run(
-        QStringLiteral("UPDATE assignments SET rate_mode = :m, period_amount = :pa, norm_hours = :nh,"
-                       " hourly_rate = :hr, target_amount = :ta, fact_hours_for_target = :fh WHERE id = :id"),
-        {{QStringLiteral(":m"), t.mode},
-         {QStringLiteral(":pa"), orNull(t.periodAmount)},
-         {QStringLiteral(":nh"), orNull(t.normHours)},
-         {QStringLiteral(":hr"), orNull(t.hourlyRate)},
-         {QStringLiteral(":ta"), orNull(t.targetAmount)},
-         {QStringLiteral(":fh"), orNull(t.factHours)},
-         {QStringLiteral(":id"), id}});
-    QSqlQuery row =
-        db.run(kRateChangeColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), changeId}});
-    row.next();
-    Caller everything = *call.caller;
-    everything.hiddenFields.clear();
+    const QString changeId = writeRateChange(call, id, old, *change);
+    const Tariff& t = change->tariff;
     writeAudit(
         db,
         {call.caller->userId, QStringLiteral("assignment"), id, QStringLiteral("rate_change"),
          QJsonObject{{QStringLiteral("hourly_rate"),
-                      QJsonObject{{QStringLiteral("from"), textOrNull(oldRate)},
+                      QJsonObject{{QStringLiteral("from"), old.hourlyRate ? QJsonValue(*old.hourlyRate)
+                                                                          : QJsonValue(QJsonValue::Null)},
                                   {QStringLiteral("to"),
                                    t.hourlyRate ? QJsonValue(*t.hourlyRate) : QJsonValue(QJsonValue::Null)}}},
                      {QStringLiteral("rate_mode"),
-                      QJsonObject{{QStringLiteral("from"), currentMode}, {QStringLiteral("to"), t.mode}}},
-                     {QStringLiteral("effective_from"), effective->toString(Qt::ISODate)}},
-         basis},
+                      QJsonObject{{QStringLiteral("from"), old.mode}, {QStringLiteral("to"), t.mode}}},
+                     {QStringLiteral("effective_from"), change->effective.toString(Qt::ISODate)}},
+         change->basis},
         call.nowMs);
+    QSqlQuery row =
+        db.run(kRateChangeColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), changeId}});
+    row.next();
     const QJsonObject out = rateChangeJson(row, *call.caller);
     row.finish();
     tx.commit();
