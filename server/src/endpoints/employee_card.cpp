@@ -6,6 +6,8 @@
 
 #include "auth/crypto.h"
 #include "rules/audit.h"
+#include "rules/people_card.h"
+#include "rules/people_firing.h"
 #include "rules/people_registry.h"
 #include "rules/versions.h"
 #include "storage/database.h"
@@ -156,83 +158,89 @@ Response firingElsewhere() {
                          "назначения")}});
 }
 
+// What a new card asks for besides its fields; nothing when the body is refused.
+struct CardIn {
+    EmployeeFields fields;
+    QString status;
+    std::optional<QString> passportKey;
+};
+
+std::optional<CardIn> readCardIn(const Call& call, BodyReader& body) {
+    CardIn in{readEmployeeFields(call, body, true), QStringLiteral("reserve"), std::nullopt};
+    const Sent<QString> status = body.text(QStringLiteral("status"), 40);
+    if (status.value) {
+        in.status = *status.value;
+        if (const auto problem = newCardStatusProblem(in.status, employeeStatuses())) {
+            body.fail(problem->field, problem->message);
+        }
+    }
+    const Sent<QString> series = body.text(QStringLiteral("passport_series"), 16);
+    const Sent<QString> number = body.text(QStringLiteral("passport_number"), 32);
+    const PassportIn passport = passportIn(series.value, number.value);
+    if (passport.problem) {
+        body.fail(passport.problem->field, passport.problem->message);
+    }
+    in.passportKey = passport.key;
+    if (!body.ok()) {
+        return std::nullopt;
+    }
+    return in;
+}
+
+// Writes the card with its passport and returns its id.
+QString insertCard(const Call& call, const CardIn& in, const std::optional<QString>& passportDigest) {
+    Database& db = call.db();
+    const QString id = crypto::randomUuid();
+    db.run(
+        QStringLiteral("INSERT INTO employees (id, last_name, first_name, status, search_text, created_at)"
+                       " VALUES (:id, '', '', :s, '', :t)"),
+        {{QStringLiteral(":id"), id}, {QStringLiteral(":s"), in.status}, {QStringLiteral(":t"), call.nowMs}});
+    // Column names come from the fixed list of readEmployeeFields, never from the body's keys.
+    for (const auto& [column, value] : in.fields.changes) {
+        db.run(QStringLiteral("UPDATE employees SET %1 = :v WHERE id = :id").arg(column),
+               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), id}});
+    }
+    refreshSearchText(db, id);
+    if (in.passportKey) {
+        db.run(QStringLiteral(
+                   "INSERT INTO employee_documents (id, employee_id, doc_type, number_last4, number_digest,"
+                   " is_active) VALUES (:id, :e, 'passport', :l4, :dg, 1)"),
+               {{QStringLiteral(":id"), crypto::randomUuid()},
+                {QStringLiteral(":e"), id},
+                {QStringLiteral(":l4"), documentLast4(*in.passportKey)},
+                {QStringLiteral(":dg"), *passportDigest}});
+    }
+    addStatusHistory(db, id, QVariant(), in.status, call, QString());
+    return id;
+}
+
 Response create(Call& call) {
     if (auto refusal = call.require({kEdit})) {
         return *refusal;
     }
     BodyReader body(call.body);
-    EmployeeFields fields = readEmployeeFields(call, body, true);
-    const Sent<QString> status = body.text(QStringLiteral("status"), 40);
-    QString statusCode = QStringLiteral("reserve");
-    if (status.value) {
-        statusCode = *status.value;
-        if (statusCode == QLatin1String("fired")) {
-            body.fail(QStringLiteral("status"),
-                      QStringLiteral("Уволенным человека не заводят: сначала карточка, потом "
-                                     "увольнение"));
-        } else if (!employeeStatuses().contains(statusCode)) {
-            body.fail(QStringLiteral("status"), QStringLiteral("Нет такого статуса"));
-        }
-    }
-    // Both parts or neither: half a passport identifies nobody, and a duplicate check over it finds nothing.
-    const Sent<QString> series = body.text(QStringLiteral("passport_series"), 16);
-    const Sent<QString> number = body.text(QStringLiteral("passport_number"), 32);
-    std::optional<QString> passportKey;
-    if (series.value.has_value() != number.value.has_value()) {
-        body.fail(series.value ? QStringLiteral("passport_number") : QStringLiteral("passport_series"),
-                  QStringLiteral("Паспорт заводится целиком: серия и номер вместе"));
-    } else if (series.value) {
-        const QString key = documentNumberKey(*series.value, *number.value);
-        if (key.size() < 6) {
-            body.fail(QStringLiteral("passport_number"),
-                      QStringLiteral("Серия и номер паспорта — не меньше шести знаков"));
-        } else {
-            passportKey = key;
-        }
-    }
-    if (!body.ok()) {
+    const std::optional<CardIn> in = readCardIn(call, body);
+    if (!in) {
         return refusals::invalid(body.errors());
     }
 
     Database& db = call.db();
     Transaction tx(db);
     std::optional<QString> phone;
-    for (const auto& [column, value] : fields.changes) {
+    for (const auto& [column, value] : in->fields.changes) {
         if (column == QLatin1String("phone_normalized") && !value.isNull()) {
             phone = value.toString();
         }
     }
     const std::optional<QString> passportDigest =
-        passportKey ? std::optional<QString>(documentDigest(QStringLiteral("passport"), *passportKey))
-                    : std::nullopt;
+        in->passportKey ? std::optional<QString>(documentDigest(QStringLiteral("passport"), *in->passportKey))
+                        : std::nullopt;
     // Checked before the card exists, so it does not find itself. A warning, never a refusal: namesakes and
     // shared family telephones are common, and the person at the desk decides.
     const QJsonValue warning = phone || passportDigest
                                    ? QJsonValue(duplicateReport(call, phone, passportDigest, QString()))
                                    : QJsonValue(QJsonValue::Null);
-
-    const QString id = crypto::randomUuid();
-    db.run(QStringLiteral("INSERT INTO employees (id, last_name, first_name, status, search_text, created_at)"
-                          " VALUES (:id, '', '', :s, '', :t)"),
-           {{QStringLiteral(":id"), id},
-            {QStringLiteral(":s"), statusCode},
-            {QStringLiteral(":t"), call.nowMs}});
-    // Column names come from the fixed list of readEmployeeFields, never from the body's keys.
-    for (const auto& [column, value] : fields.changes) {
-        db.run(QStringLiteral("UPDATE employees SET %1 = :v WHERE id = :id").arg(column),
-               {{QStringLiteral(":v"), value}, {QStringLiteral(":id"), id}});
-    }
-    refreshSearchText(db, id);
-    if (passportKey) {
-        db.run(QStringLiteral(
-                   "INSERT INTO employee_documents (id, employee_id, doc_type, number_last4, number_digest,"
-                   " is_active) VALUES (:id, :e, 'passport', :l4, :dg, 1)"),
-               {{QStringLiteral(":id"), crypto::randomUuid()},
-                {QStringLiteral(":e"), id},
-                {QStringLiteral(":l4"), documentLast4(*passportKey)},
-                {QStringLiteral(":dg"), *passportDigest}});
-    }
-    addStatusHistory(db, id, QVariant(), statusCode, call, QString());
+    const QString id = insertCard(call, *in, passportDigest);
     const auto created = employeeRecord(call, id, Reach::Anywhere);
     QJsonObject audited = *created;
     audited.remove(QStringLiteral("version"));
@@ -402,14 +410,18 @@ QString dmy(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// A firing date that the person's assignments contradict, named by the first such assignment: one that starts
-// after it (begun or not), or one already over whose last day is after it. Closing either on that date would
-// rewrite a period that is on record or drop one that is planned, so the person settles which date is wrong.
+// A firing date that the person's assignments contradict, named by the first such assignment
+// (firingConflict() in rules/people_firing.h).
 std::optional<Response> firingDateConflict(const std::vector<HeldAssignment>& held, const QDate& firedAt,
                                            const QDate& today) {
     for (const HeldAssignment& a : held) {
-        if (a.from > firedAt) {
-            const bool begun = a.from <= today;
+        const FiringConflict conflict = firingConflict(a.from, a.to, firedAt, today);
+        switch (conflict) {
+        case FiringConflict::None:
+            continue;
+        case FiringConflict::BeforeBegunStart:
+        case FiringConflict::BeforePlannedStart: {
+            const bool begun = conflict == FiringConflict::BeforeBegunStart;
             return refuse(
                 422,
                 {QStringLiteral("firing_date_conflict"),
@@ -430,8 +442,7 @@ std::optional<Response> firingDateConflict(const std::vector<HeldAssignment>& he
                    QStringLiteral("Раньше начала назначения «%1» (с %2)").arg(a.place, dmy(a.from))}},
                  {}});
         }
-        const bool over = a.to && *a.to < today;
-        if (over && firedAt < *a.to) {
+        case FiringConflict::BeforeRecordedEnd:
             return refuse(
                 422, {QStringLiteral("firing_date_conflict"),
                       QStringLiteral("Дата увольнения раньше конца закрытого назначения «%1»").arg(a.place),
@@ -448,6 +459,71 @@ std::optional<Response> firingDateConflict(const std::vector<HeldAssignment>& he
     return std::nullopt;
 }
 
+// What a firing asks for; nothing when the body is refused.
+struct FiringIn {
+    QDate firedAt;
+    QString reason;
+    Sent<qint64> version;
+};
+
+std::optional<FiringIn> readFiringIn(const Call& call, const QJsonObject& employee, BodyReader& body) {
+    const QString dateText =
+        body.requiredText(QStringLiteral("fired_at"), 10, QStringLiteral("Укажите дату увольнения"));
+    const QString reason =
+        body.requiredText(QStringLiteral("reason"), 1000, QStringLiteral("Причина обязательна"));
+    const Sent<qint64> version =
+        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
+    std::optional<QDate> firedAt;
+    if (!dateText.isEmpty()) {
+        firedAt = parseIsoDate(dateText);
+        const auto hired = parseIsoDate(employee.value(QStringLiteral("hired_at")).toString());
+        switch (firingDate(firedAt, hired, call.today)) {
+        case FiringDate::Allowed:
+            break;
+        case FiringDate::NotADate:
+            body.fail(QStringLiteral("fired_at"), QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
+            break;
+        case FiringDate::BeforeHire:
+            body.fail(QStringLiteral("fired_at"), QStringLiteral("Дата увольнения раньше даты приёма (%1)")
+                                                      .arg(hired->toString(QStringLiteral("dd.MM.yyyy"))));
+            break;
+        case FiringDate::TooFarAhead:
+            body.fail(QStringLiteral("fired_at"), QStringLiteral("Не позже чем через 90 дней от сегодня"));
+            break;
+        }
+    }
+    if (!body.ok()) {
+        return std::nullopt;
+    }
+    return FiringIn{*firedAt, reason, version};
+}
+
+// Ends on the day every assignment still in force (after firingDateConflict, anything reaching past the day
+// is in force today) and returns how many it ended.
+qint64 closeAssignments(Call& call, const std::vector<HeldAssignment>& held, const FiringIn& f) {
+    Database& db = call.db();
+    const QString last = f.firedAt.toString(Qt::ISODate);
+    qint64 closed = 0;
+    for (const HeldAssignment& a : held) {
+        if (!firingCloses(a.to, f.firedAt)) {
+            continue;
+        }
+        db.run(QStringLiteral("UPDATE assignments SET date_to = :d, version = version + 1 WHERE id = :id"),
+               {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), a.id}});
+        writeAudit(
+            db,
+            {call.caller->userId, QStringLiteral("assignment"), a.id, QStringLiteral("close"),
+             QJsonObject{{QStringLiteral("date_to"),
+                          QJsonObject{{QStringLiteral("from"), a.to ? QJsonValue(a.to->toString(Qt::ISODate))
+                                                                    : QJsonValue(QJsonValue::Null)},
+                                      {QStringLiteral("to"), last}}}},
+             f.reason},
+            call.nowMs);
+        ++closed;
+    }
+    return closed;
+}
+
 // Firing: the status, the date and the reason in one step. The date is the last working day: every assignment
 // still in force ends on it, and nothing else changes, since a finished assignment is history that timesheets
 // and pay sheets were made from. Nothing is ever deleted.
@@ -461,26 +537,8 @@ Response fire(Call& call) {
         return notFound();
     }
     BodyReader body(call.body);
-    const QString dateText =
-        body.requiredText(QStringLiteral("fired_at"), 10, QStringLiteral("Укажите дату увольнения"));
-    const QString reason =
-        body.requiredText(QStringLiteral("reason"), 1000, QStringLiteral("Причина обязательна"));
-    const Sent<qint64> version =
-        body.integer(QStringLiteral("version"), 1, std::numeric_limits<qint32>::max());
-    std::optional<QDate> firedAt;
-    if (!dateText.isEmpty()) {
-        firedAt = parseIsoDate(dateText);
-        const auto hired = parseIsoDate(before->value(QStringLiteral("hired_at")).toString());
-        if (!firedAt) {
-            body.fail(QStringLiteral("fired_at"), QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
-        } else if (hired && *firedAt < *hired) {
-            body.fail(QStringLiteral("fired_at"), QStringLiteral("Дата увольнения раньше даты приёма (%1)")
-                                                      .arg(hired->toString(QStringLiteral("dd.MM.yyyy"))));
-        } else if (*firedAt > call.today.addDays(90)) {
-            body.fail(QStringLiteral("fired_at"), QStringLiteral("Не позже чем через 90 дней от сегодня"));
-        }
-    }
-    if (!body.ok()) {
+    const std::optional<FiringIn> f = readFiringIn(call, *before, body);
+    if (!f) {
         return refusals::invalid(body.errors());
     }
     if (before->value(QStringLiteral("status")).toString() == QLatin1String("fired")) {
@@ -494,39 +552,20 @@ Response fire(Call& call) {
     }
     Database& db = call.db();
     Transaction tx(db);
-    const VersionResult step = advanceVersion(db, Versioned::Employees, id, version.value);
+    const VersionResult step = advanceVersion(db, Versioned::Employees, id, f->version.value);
     if (step.check == VersionCheck::Stale) {
-        return versionConflict(step.current, *version.value);
+        return versionConflict(step.current, *f->version.value);
     }
     const std::vector<HeldAssignment> held = heldAssignments(db, id);
-    if (auto conflict = firingDateConflict(held, *firedAt, call.today)) {
+    if (auto conflict = firingDateConflict(held, f->firedAt, call.today)) {
         return *conflict;
     }
-    const QString last = firedAt->toString(Qt::ISODate);
-    qint64 closed = 0;
-    for (const HeldAssignment& a : held) {
-        // Whatever ends on the date or before it is left as it is; after the check above, anything reaching
-        // past the date is in force today.
-        if (a.to && *a.to <= *firedAt) {
-            continue;
-        }
-        db.run(QStringLiteral("UPDATE assignments SET date_to = :d, version = version + 1 WHERE id = :id"),
-               {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), a.id}});
-        writeAudit(
-            db,
-            {call.caller->userId, QStringLiteral("assignment"), a.id, QStringLiteral("close"),
-             QJsonObject{{QStringLiteral("date_to"),
-                          QJsonObject{{QStringLiteral("from"), a.to ? QJsonValue(a.to->toString(Qt::ISODate))
-                                                                    : QJsonValue(QJsonValue::Null)},
-                                      {QStringLiteral("to"), last}}}},
-             reason},
-            call.nowMs);
-        ++closed;
-    }
+    const qint64 closed = closeAssignments(call, held, *f);
+    const QString last = f->firedAt.toString(Qt::ISODate);
     const QString from = before->value(QStringLiteral("status")).toString();
     db.run(QStringLiteral("UPDATE employees SET status = 'fired', fired_at = :d WHERE id = :id"),
            {{QStringLiteral(":d"), last}, {QStringLiteral(":id"), id}});
-    addStatusHistory(db, id, from, QStringLiteral("fired"), call, reason);
+    addStatusHistory(db, id, from, QStringLiteral("fired"), call, f->reason);
     writeAudit(
         db,
         {call.caller->userId, QStringLiteral("employee"), id, QStringLiteral("fire"),
@@ -536,14 +575,12 @@ Response fire(Call& call) {
              {QStringLiteral("fired_at"), QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
                                                       {QStringLiteral("to"), last}}},
              {QStringLiteral("assignments_closed"), closed}},
-         reason},
+         f->reason},
         call.nowMs);
     tx.commit();
     return Response::json(changedEmployee(call, id));
 }
 
-// Documents are personal data: a role whose hidden fields include "documents" is refused, never given an
-// empty list that would read as "no documents".
 std::optional<Response> refuseDocuments(const Call& call) {
     if (call.caller->sees(QStringLiteral("documents"))) {
         return std::nullopt;
@@ -604,6 +641,84 @@ Response documents(Call& call) {
 }
 
 // A new document of a type replaces the one in force: the older one stays on the card as not in force.
+// A document as the body gives it; nothing when the body is refused.
+struct DocumentIn {
+    QString type;
+    QString numberKey; // empty when no number is given
+    std::optional<QString> issuedBy;
+    std::optional<QString> issuedAt;
+    std::optional<QString> expiresAt;
+    std::optional<qint64> guardCategory;
+};
+
+// A date field: absent, or a date in the ISO form (kept as it was sent).
+std::optional<QString> documentDate(BodyReader& body, const QString& field) {
+    const Sent<QString> value = body.text(field, 10);
+    if (!value.value) {
+        return std::nullopt;
+    }
+    if (!parseIsoDate(*value.value)) {
+        body.fail(field, QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
+        return std::nullopt;
+    }
+    return *value.value;
+}
+
+std::optional<DocumentIn> readDocumentIn(const Call& call, BodyReader& body) {
+    static const QStringList kTypes = {QStringLiteral("passport"), QStringLiteral("snils"),
+                                       QStringLiteral("inn"), QStringLiteral("guard_license"),
+                                       QStringLiteral("medical_check")};
+    DocumentIn in;
+    in.type = body.requiredText(QStringLiteral("doc_type"), 40, QStringLiteral("Выберите тип документа"));
+    if (!in.type.isEmpty() && !kTypes.contains(in.type)) {
+        body.fail(QStringLiteral("doc_type"), QStringLiteral("Нет такого типа документа"));
+    }
+    const Sent<QString> series = body.text(QStringLiteral("series"), 16);
+    const Sent<QString> number = body.text(QStringLiteral("number"), 32);
+    in.issuedBy = body.text(QStringLiteral("issued_by"), 300).value;
+    in.issuedAt = documentDate(body, QStringLiteral("issued_at"));
+    in.expiresAt = documentDate(body, QStringLiteral("expires_at"));
+    in.guardCategory = body.integer(QStringLiteral("guard_category"), 4, 6).value;
+    const auto date = [](const std::optional<QString>& text) {
+        return text ? parseIsoDate(*text) : std::nullopt;
+    };
+    for (const FieldProblem& problem : documentProblems(in.type, date(in.issuedAt), date(in.expiresAt),
+                                                        call.today, in.guardCategory.has_value())) {
+        body.fail(problem.field, problem.message);
+    }
+    in.numberKey = documentNumberKey(series.value.value_or(QString()), number.value.value_or(QString()));
+    if (!body.ok()) {
+        return std::nullopt;
+    }
+    return in;
+}
+
+// Writes the document in place of the one of its type the card had, and returns its id.
+QString insertDocument(const Call& call, const QString& employeeId, const DocumentIn& d) {
+    Database& db = call.db();
+    db.run(QStringLiteral(
+               "UPDATE employee_documents SET is_active = 0 WHERE employee_id = :e AND doc_type = :t"),
+           {{QStringLiteral(":e"), employeeId}, {QStringLiteral(":t"), d.type}});
+    const QString documentId = crypto::randomUuid();
+    const auto orNull = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
+    const QString& key = d.numberKey;
+    db.run(QStringLiteral(
+               "INSERT INTO employee_documents (id, employee_id, doc_type, number_last4, number_digest,"
+               " issued_by, issued_at, expires_at, guard_category, is_active)"
+               " VALUES (:id, :e, :t, :l4, :dg, :by, :at, :ex, :gc, 1)"),
+           {{QStringLiteral(":id"), documentId},
+            {QStringLiteral(":e"), employeeId},
+            {QStringLiteral(":t"), d.type},
+            {QStringLiteral(":l4"), key.isEmpty() ? QVariant() : QVariant(documentLast4(key))},
+            {QStringLiteral(":dg"), key.isEmpty() ? QVariant() : QVariant(documentDigest(d.type, key))},
+            {QStringLiteral(":by"), orNull(d.issuedBy)},
+            {QStringLiteral(":at"), orNull(d.issuedAt)},
+            {QStringLiteral(":ex"), orNull(d.expiresAt)},
+            {QStringLiteral(":gc"),
+             d.guardCategory ? QVariant::fromValue<qint64>(*d.guardCategory) : QVariant()}});
+    return documentId;
+}
+
 Response addDocument(Call& call) {
     if (auto refusal = call.require({kEdit})) {
         return *refusal;
@@ -615,68 +730,14 @@ Response addDocument(Call& call) {
     if (!findEmployee(call, id)) {
         return notFound();
     }
-    static const QStringList kTypes = {QStringLiteral("passport"), QStringLiteral("snils"),
-                                       QStringLiteral("inn"), QStringLiteral("guard_license"),
-                                       QStringLiteral("medical_check")};
     BodyReader body(call.body);
-    const QString type =
-        body.requiredText(QStringLiteral("doc_type"), 40, QStringLiteral("Выберите тип документа"));
-    if (!type.isEmpty() && !kTypes.contains(type)) {
-        body.fail(QStringLiteral("doc_type"), QStringLiteral("Нет такого типа документа"));
-    }
-    const Sent<QString> series = body.text(QStringLiteral("series"), 16);
-    const Sent<QString> number = body.text(QStringLiteral("number"), 32);
-    const Sent<QString> issuedBy = body.text(QStringLiteral("issued_by"), 300);
-    const auto date = [&](const char* field) -> std::optional<QString> {
-        const QString key = QString::fromLatin1(field);
-        const Sent<QString> value = body.text(key, 10);
-        if (!value.value) {
-            return std::nullopt;
-        }
-        if (!parseIsoDate(*value.value)) {
-            body.fail(key, QStringLiteral("Дата в виде ГГГГ-ММ-ДД"));
-            return std::nullopt;
-        }
-        return *value.value;
-    };
-    const auto issuedAt = date("issued_at");
-    const auto expiresAt = date("expires_at");
-    if (issuedAt && expiresAt && *expiresAt < *issuedAt) {
-        body.fail(QStringLiteral("expires_at"), QStringLiteral("Срок действия кончается раньше даты выдачи"));
-    }
-    if (issuedAt && *issuedAt > today(call)) {
-        body.fail(QStringLiteral("issued_at"), QStringLiteral("Дата выдачи ещё не наступила"));
-    }
-    const Sent<qint64> category = body.integer(QStringLiteral("guard_category"), 4, 6);
-    if (category.value && type != QLatin1String("guard_license")) {
-        body.fail(QStringLiteral("guard_category"),
-                  QStringLiteral("Разряд бывает только у удостоверения охранника"));
-    }
-    const QString key = documentNumberKey(series.value.value_or(QString()), number.value.value_or(QString()));
-    if (!body.ok()) {
+    const std::optional<DocumentIn> in = readDocumentIn(call, body);
+    if (!in) {
         return refusals::invalid(body.errors());
     }
     Database& db = call.db();
     Transaction tx(db);
-    db.run(QStringLiteral(
-               "UPDATE employee_documents SET is_active = 0 WHERE employee_id = :e AND doc_type = :t"),
-           {{QStringLiteral(":e"), id}, {QStringLiteral(":t"), type}});
-    const QString documentId = crypto::randomUuid();
-    const auto orNull = [](const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); };
-    db.run(QStringLiteral(
-               "INSERT INTO employee_documents (id, employee_id, doc_type, number_last4, number_digest,"
-               " issued_by, issued_at, expires_at, guard_category, is_active)"
-               " VALUES (:id, :e, :t, :l4, :dg, :by, :at, :ex, :gc, 1)"),
-           {{QStringLiteral(":id"), documentId},
-            {QStringLiteral(":e"), id},
-            {QStringLiteral(":t"), type},
-            {QStringLiteral(":l4"), key.isEmpty() ? QVariant() : QVariant(documentLast4(key))},
-            {QStringLiteral(":dg"), key.isEmpty() ? QVariant() : QVariant(documentDigest(type, key))},
-            {QStringLiteral(":by"), orNull(issuedBy.value)},
-            {QStringLiteral(":at"), orNull(issuedAt)},
-            {QStringLiteral(":ex"), orNull(expiresAt)},
-            {QStringLiteral(":gc"),
-             category.value ? QVariant::fromValue<qint64>(*category.value) : QVariant()}});
+    const QString documentId = insertDocument(call, id, *in);
     QSqlQuery row =
         db.run(kDocumentColumns + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), documentId}});
     row.next();
