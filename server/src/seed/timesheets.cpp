@@ -117,6 +117,42 @@ std::pair<std::optional<std::int64_t>, Mark> shiftOutcome(Prng& prng, std::int64
     return {planned, Mark::Worked};
 }
 
+int daysCovered(const Assignment& a, const QDate& first, const QDate& last) {
+    const QDate from = std::max(first, a.span.from);
+    const QDate to = a.span.to ? std::min(last, *a.span.to) : last;
+    return from > to ? 0 : static_cast<int>(from.daysTo(to)) + 1;
+}
+
+// A site's month as its customer's book gives it: the norm shared among the people by the days each stood
+// there, most months a little short of it and some a little over, in half-hours. In the current month only
+// the days up to yesterday count, and only some people have their figure yet.
+void monthTotals(Writer& write, Prng& prng, const QString& periodId, const std::vector<Assignment>& rows,
+                 const SiteNorm& norm, const std::optional<QDate>& recordedUntil) {
+    const QDate first(norm.year, norm.month, 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    std::int64_t allDays = 0;
+    for (const Assignment& a : rows) {
+        allDays += daysCovered(a, first, last);
+    }
+    if (allDays == 0) {
+        return;
+    }
+    const int percent = prng.intBetween(86, 104);
+    for (const Assignment& a : rows) {
+        if (recordedUntil && !prng.chance(45)) {
+            continue;
+        }
+        const int days = daysCovered(a, first, recordedUntil ? std::min(last, *recordedUntil) : last);
+        if (days == 0) {
+            continue;
+        }
+        const std::int64_t share = norm.effective() * days * percent / (allDays * 100);
+        const std::int64_t halfHours = (share + 25) / 50 * 50;
+        write.total(periodId, a.id,
+                    std::min({halfHours, days * timesheet::kMaxDayHours, timesheet::kMaxMonthHours}));
+    }
+}
+
 } // namespace
 
 void seedTimesheets(Database& db, const World& world, const SeedOptions& options) {
@@ -157,11 +193,16 @@ void seedTimesheets(Database& db, const World& world, const SeedOptions& options
                          current ? options.nowMs : std::min(at, options.nowMs));
             // The current month is recorded up to yesterday, and only on some rows yet.
             const QDate recordedUntil = current ? options.today.addDays(-1) : last;
-            for (const Assignment& a : assignmentsOn(db, site.id, first, last)) {
+            const std::vector<Assignment> rows = assignmentsOn(db, site.id, first, last);
+            if (mode == EntryMode::MonthTotal) {
+                monthTotals(write, prng, periodId, rows, siteNorm(db, site.id, first.year(), first.month()),
+                            current ? std::optional<QDate>(options.today.addDays(-1)) : std::nullopt);
+                continue;
+            }
+            for (const Assignment& a : rows) {
                 if (current && !prng.chance(45)) {
                     continue;
                 }
-                std::int64_t sum = 0;
                 for (QDate d = std::max(first, a.span.from); d <= last && a.span.covers(d);
                      d = d.addDays(1)) {
                     const auto planned = timesheet::plannedHours(a.scheduleType, a.postHours, a.span.from, d);
@@ -172,13 +213,7 @@ void seedTimesheets(Database& db, const World& world, const SeedOptions& options
                         d <= recordedUntil
                             ? shiftOutcome(prng, *planned)
                             : std::pair<std::optional<std::int64_t>, Mark>{std::nullopt, Mark::Worked};
-                    if (mode == EntryMode::ByShift) {
-                        write.cell(periodId, a.id, d, *planned, hours, mark);
-                    }
-                    sum += hours.value_or(0);
-                }
-                if (mode == EntryMode::MonthTotal && (sum > 0 || !current)) {
-                    write.total(periodId, a.id, std::min(sum, timesheet::kMaxMonthHours));
+                    write.cell(periodId, a.id, d, *planned, hours, mark);
                 }
             }
         }
