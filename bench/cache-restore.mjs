@@ -1,28 +1,41 @@
 // Restoring the stored copy of the query cache: a copy of about 4 MB of real lists in local storage, against an
 // empty start, in Chromium against the demo server serving the built interface. Each sample is a fresh browser
 // context whose previous session is restored (the desktop window's credential store is stood in for by a page
-// script answering the same host commands), and is timed from navigation to the first frame that shows the
-// people list's rows. With the copy the rows come from disk; without it they come from the server.
+// script answering the same host commands), and is timed from navigation to the first frame that shows the rows
+// of the list on the signed-in screen. With the copy the rows come from disk; without it they come from the
+// server. The server answers every request after SERVER_DELAY_MS (300 by default), as a real network would: on
+// loopback the answer is so quick that a copy on disk could not show what it saves.
+// The copy is what the interface itself wrote after a working session on that screen, padded with the registry's
+// pages under many filters and searches up to its size.
 // Run: node bench/cache-restore.mjs (after the interface and the demo server are built). RUNS=n changes the
-// number of samples per start, COPY_MB the size of the copy.
+// number of samples per start, COPY_MB the size of the copy; TARVEL_WEB_DIST and TARVEL_DEMO_SERVER point at other
+// builds.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+import { recordFigure } from './figures.mjs';
+
 const { chromium } = createRequire(new URL('../e2e/package.json', import.meta.url))('@playwright/test');
 
 const root = resolve(import.meta.dirname, '..');
 const serverBinary = process.env.TARVEL_DEMO_SERVER ?? join(root, 'build', 'bin', 'tarvel-demo-server');
-const runs = Number(process.env.RUNS ?? 9);
+const webDist = process.env.TARVEL_WEB_DIST ?? join(root, 'web', 'dist');
+const runs = Number(process.env.RUNS ?? 7);
 const copyBytes = Number(process.env.COPY_MB ?? 4) * 1024 * 1024;
+const serverDelayMs = Number(process.env.SERVER_DELAY_MS ?? 300);
+// Goals: the restored rows within a few frames of the page's scripts starting, and in half the empty start's time.
+const GOALS = { afterScriptsMs: 100, ratio: 0.5 };
+const ROWS = '.list-pane .list-row';
+const COPY_MB_TEXT = `${process.env.COPY_MB ?? 4} MB`;
 
 async function startServer() {
   const data = mkdtempSync(join(tmpdir(), 'tarvel-bench-cache-'));
   const child = spawn(
     serverBinary,
-    ['--host', '127.0.0.1', '--port', '0', '--data', data, '--web', join(root, 'web', 'dist')],
+    ['--host', '127.0.0.1', '--port', '0', '--data', data, '--web', webDist],
     { stdio: ['ignore', 'pipe', 'inherit'] },
   );
   const exited = new Promise((done) => child.once('exit', done));
@@ -100,17 +113,16 @@ function entry(queryKey, data, updatedAt) {
   };
 }
 
-// What a working day leaves behind: the people registry under its filters and searches, page by page, and the
-// customers, each list as the server answered it. The entry the signed-in screen shows is among them.
-async function buildCopy(server, token) {
+// What a working day leaves behind: what the interface itself kept after a session on the signed-in screen, then
+// the people registry under its filters and searches, page by page, and the customers, each list as the server
+// answered it. Every entry is an hour old, so the restored screen asks the server for fresh data, as after a night.
+async function buildCopy(server, token, browser) {
   const updatedAt = Date.now() - 60 * 60 * 1000;
-  const queries = [
-    entry(
-      ['people', 'employees', { limit: 20 }],
-      await get(server, token, '/api/v1/employees?limit=20'),
-      updatedAt,
-    ),
-  ];
+  const own = JSON.parse(await sessionCopy(browser, server));
+  const queries = own.clientState.queries.map((query) => ({
+    ...query,
+    state: { ...query.state, dataUpdatedAt: updatedAt },
+  }));
   // Searches as people type them: one letter, then two.
   const searches = [
     'а',
@@ -156,16 +168,39 @@ async function buildCopy(server, token) {
       size += JSON.stringify(added).length;
     }
   }
-  return JSON.stringify({
-    buster: 'tarvel-1',
-    timestamp: Date.now(),
-    clientState: { mutations: [], queries },
-  });
+  return JSON.stringify({ ...own, timestamp: Date.now(), clientState: { mutations: [], queries } });
+}
+
+// One session as a person has it: the previous session restored, the signed-in screen with its rows, then the copy
+// the interface writes of its cache a moment after.
+async function sessionCopy(browser, server) {
+  const { refresh_token: token } = await signIn(server);
+  const context = await browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(`${server.url}/api/v1/health`);
+    await page.evaluate((address) => {
+      localStorage.setItem('tarvel.server-address', address);
+      localStorage.setItem('tarvel.auth.last-user', 'bench');
+    }, server.url);
+    await page.addInitScript(pageSetup, {
+      renewal: JSON.stringify({ token, address: server.url }),
+      rows: ROWS,
+    });
+    await page.goto(`${server.url}/index.html`);
+    await page.waitForFunction(() => window.rowsPaintedAt !== undefined, null, { timeout: 30_000 });
+    await page.waitForFunction(() => localStorage.getItem('tarvel.query-cache') !== null, null, {
+      timeout: 30_000,
+    });
+    return await page.evaluate(() => localStorage.getItem('tarvel.query-cache'));
+  } finally {
+    await context.close();
+  }
 }
 
 // Stands in for the desktop window before any page script: the host commands of the credential store, seeded
 // with a renewal token, so the page restores its session as it does after a restart.
-function pageSetup({ renewal }) {
+function pageSetup({ renewal, rows }) {
   const secrets = new Map([['tarvel.auth.refresh', renewal]]);
   window.tarvelHost = {
     invoke(name, args) {
@@ -182,7 +217,7 @@ function pageSetup({ renewal }) {
     if (window.signedInAt === undefined && document.querySelector('button[aria-label="Выйти"]') !== null) {
       window.signedInAt = performance.now();
     }
-    if (document.querySelector('main li') === null) return;
+    if (document.querySelector(rows) === null) return;
     watch.disconnect();
     requestAnimationFrame(() => {
       window.rowsPaintedAt = performance.now();
@@ -210,13 +245,27 @@ async function sample(browser, server, copy) {
     // The previous run wrote its copy long ago. A navigation right after writing megabytes would wait for the
     // browser to commit them, and that wait is not the client's.
     await page.waitForTimeout(2000);
-    await page.addInitScript(pageSetup, { renewal: JSON.stringify({ token, address: server.url }) });
+    await page.addInitScript(pageSetup, {
+      renewal: JSON.stringify({ token, address: server.url }),
+      rows: ROWS,
+    });
+    // The network's delay, on every request to the server's interface; the page's own files come at once, as
+    // they do from the window's disk.
+    await page.route(/\/api\//, async (route) => {
+      await new Promise((done) => setTimeout(done, serverDelayMs));
+      await route.continue();
+    });
     await page.goto(`${server.url}/index.html`);
     await page.waitForFunction(() => window.rowsPaintedAt !== undefined, null, { timeout: 30_000 });
-    return page.evaluate(() => ({
-      rows: window.rowsPaintedAt,
-      lag: window.rowsPaintedAt - window.signedInAt,
-    }));
+    return page.evaluate(() => {
+      // The page's scripts start once the document is parsed: module scripts run right after.
+      const [navigation] = performance.getEntriesByType('navigation');
+      return {
+        rows: window.rowsPaintedAt,
+        lag: window.rowsPaintedAt - window.signedInAt,
+        afterScripts: window.rowsPaintedAt - navigation.domInteractive,
+      };
+    });
   } finally {
     await context.close();
   }
@@ -231,7 +280,7 @@ const browser = await chromium.launch({
 });
 try {
   const { access_token: access } = await signIn(server);
-  const copy = await buildCopy(server, access);
+  const copy = await buildCopy(server, access, browser);
   const starts = { 'restored copy': copy, 'empty start': null };
   const times = { 'restored copy': [], 'empty start': [] };
   // One warm-up each, then alternate so both meet the same machine state.
@@ -249,11 +298,30 @@ try {
       `${name.padEnd(14)} navigation → first frame with rows: ${spread(samples.map((s) => s.rows))}`,
     );
     console.log(`${''.padEnd(14)} signed-in screen → rows on it:      ${spread(samples.map((s) => s.lag))}`);
+    console.log(
+      `${''.padEnd(14)} scripts run → first frame with rows: ${spread(samples.map((s) => s.afterScripts))}`,
+    );
   }
   const rows = (name) => median(times[name].map((s) => s.rows));
+  const ratio = rows('restored copy') / rows('empty start');
   console.log(
-    `ratio restored / empty, navigation → rows (medians of ${runs} runs each): ${(rows('restored copy') / rows('empty start')).toFixed(2)}`,
+    `ratio restored / empty, navigation → rows (medians of ${runs} runs each, server answering after ${serverDelayMs} ms): ${ratio.toFixed(2)}`,
   );
+  const afterScripts = median(times['restored copy'].map((s) => s.afterScripts));
+  recordFigure({
+    bench: 'cache-restore',
+    figure: `restored copy: scripts run → first frame with rows, ${COPY_MB_TEXT} copy`,
+    value: Number(afterScripts.toFixed(0)),
+    unit: 'ms',
+    goal: GOALS.afterScriptsMs,
+  });
+  recordFigure({
+    bench: 'cache-restore',
+    figure: `navigation → rows, restored / empty start, server after ${serverDelayMs} ms`,
+    value: Number(ratio.toFixed(2)),
+    unit: '×',
+    goal: GOALS.ratio,
+  });
 } finally {
   await browser.close();
   await server.stop();

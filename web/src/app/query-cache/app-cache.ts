@@ -22,6 +22,29 @@ function pageStorage(): Storage {
   }
 }
 
+// The code of the sections whose answers can come back from disk, by the first part of their keys.
+const SECTION_CODE: Readonly<Record<string, () => Promise<unknown>>> = {
+  money: () => import('@/modules/money/money-section'),
+  people: () => import('@/modules/people/people-section'),
+};
+
+/**
+ * Starts loading the code of every section the restored copy holds answers for. The restored rows are worth
+ * little if the screen that shows them first waits for its code: on start that code would be asked for only when
+ * the screen is reached, after the session is back, one wait after the other.
+ */
+export function preloadRestoredSections(client: QueryClient): void {
+  const sections = new Set<string>();
+  for (const query of client.getQueryCache().getAll()) {
+    const [first] = query.queryKey;
+    if (typeof first === 'string') sections.add(first);
+  }
+  for (const section of sections) {
+    // A failed load is tried again by the screen itself, which shows the failure where it belongs.
+    SECTION_CODE[section]?.().catch(() => undefined);
+  }
+}
+
 export interface AppCache {
   client: QueryClient;
   /** Forgets every cached server answer, in memory and on disk. */
@@ -38,6 +61,7 @@ export function startQueryCache(): AppCache {
   setCommandSuccessHandler(подтвердитьКоманду);
   const storage = pageStorage();
   restoreStoredCopy(client, storage);
+  preloadRestoredSections(client);
   const writer = keepStoredCopy(client, storage);
   // The copy is written up to a second after a change; a window closed within that second keeps the change.
   window.addEventListener('pagehide', () => {
