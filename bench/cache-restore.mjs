@@ -264,6 +264,7 @@ async function sample(browser, server, copy) {
         rows: window.rowsPaintedAt,
         lag: window.rowsPaintedAt - window.signedInAt,
         afterScripts: window.rowsPaintedAt - navigation.domInteractive,
+        restore: performance.getEntriesByName('tarvel: stored copy restored')[0]?.duration ?? NaN,
       };
     });
   } finally {
@@ -300,6 +301,9 @@ try {
     console.log(`${''.padEnd(14)} signed-in screen → rows on it:      ${spread(samples.map((s) => s.lag))}`);
     console.log(
       `${''.padEnd(14)} scripts run → first frame with rows: ${spread(samples.map((s) => s.afterScripts))}`,
+    );
+    console.log(
+      `${''.padEnd(14)} reading the stored copy:            ${spread(samples.map((s) => s.restore))}`,
     );
   }
   const rows = (name) => median(times[name].map((s) => s.rows));

@@ -22,6 +22,9 @@ function pageStorage(): Storage {
   }
 }
 
+/** The name of the restore's span on the page's performance timeline. */
+export const RESTORE_MEASURE = 'tarvel: stored copy restored';
+
 // The code of the sections whose answers can come back from disk, by the first part of their keys.
 const SECTION_CODE: Readonly<Record<string, () => Promise<unknown>>> = {
   money: () => import('@/modules/money/money-section'),
@@ -60,7 +63,10 @@ export function startQueryCache(): AppCache {
   // Every successful command that declared a phrase says so in a toast, whichever screen sent it.
   setCommandSuccessHandler(подтвердитьКоманду);
   const storage = pageStorage();
+  const restoring = performance.now();
   restoreStoredCopy(client, storage);
+  // On the page's timeline, so a trace of the start shows what the copy costs before the first frame.
+  performance.measure(RESTORE_MEASURE, { start: restoring });
   preloadRestoredSections(client);
   const writer = keepStoredCopy(client, storage);
   // The copy is written up to a second after a change; a window closed within that second keeps the change.
