@@ -8,6 +8,7 @@
 // Run: scripts/bench grid (or node bench/grid/bench.mjs). Uses Playwright of e2e/ with Debian's Chromium.
 import { createRequire } from 'node:module';
 
+import { recordFigure } from '../figures.mjs';
 import { startHarness } from './harness.mjs';
 
 const { chromium } = createRequire(new URL('../../e2e/package.json', import.meta.url))('@playwright/test');
@@ -20,6 +21,9 @@ const SHEETS = [
 const MOUNTS = Number(process.env.RUNS ?? 5);
 const SCROLL_ROWS_PER_FRAME = 3;
 const PLAN = { rows: 10_000, columns: 5, runs: 7 };
+// Goals of the large sheet: a scrolled frame's work inside half a 60 Hz frame, so a loaded machine still keeps up;
+// elements bounded by the window, not by the rows; the first render close to the pay sheet's.
+const GOALS = { paintedP95Ms: 8, elements: 3000, firstRenderRatio: 1.3 };
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -120,6 +124,28 @@ try {
       `rows drawn p95 ${(p95(large.update) / p95(small.update)).toFixed(2)}, ` +
       `elements ${(large.nodes / small.nodes).toFixed(2)}`,
   );
+  const size = `${String(large.rows)}×${String(large.columns)}`;
+  recordFigure({
+    bench: 'grid',
+    figure: `scroll frame painted and committed p95, ${size}`,
+    value: p95(large.work),
+    unit: 'ms',
+    goal: GOALS.paintedP95Ms,
+  });
+  recordFigure({
+    bench: 'grid',
+    figure: `elements in the grid, ${size}`,
+    value: Math.max(large.nodes, large.nodesAtEnd),
+    unit: 'elements',
+    goal: GOALS.elements,
+  });
+  recordFigure({
+    bench: 'grid',
+    figure: `first render ${size} / ${String(small.rows)}×${String(small.columns)}`,
+    value: quantile(large.renders, 0.5) / quantile(small.renders, 0.5),
+    unit: '×',
+    goal: GOALS.firstRenderRatio,
+  });
   const plan = quantile(plans, 0.5);
   console.log(
     `planPaste ${PLAN.rows} × ${PLAN.columns} = ${PLAN.rows * PLAN.columns} values from clipboard text: ` +
