@@ -6,19 +6,17 @@
 // (16.7 ms) whenever the work fits in a frame, so the work per frame is what tells how much room is left.
 //
 // Run: scripts/bench grid (or node bench/grid/bench.mjs). Uses Playwright of e2e/ with Debian's Chromium.
-import { createRequire } from "node:module";
+import { createRequire } from 'node:module';
 
-import { recordFigure } from "../figures.mjs";
-import { startHarness } from "./harness.mjs";
+import { recordFigure } from '../figures.mjs';
+import { startHarness } from './harness.mjs';
 
-const { chromium } = createRequire(
-  new URL("../../e2e/package.json", import.meta.url),
-)("@playwright/test");
+const { chromium } = createRequire(new URL('../../e2e/package.json', import.meta.url))('@playwright/test');
 
 const FRAME_MS = 1000 / 60;
 const SHEETS = [
-  { name: "pay sheet", rows: 281, columns: 19 },
-  { name: "large sheet", rows: 2000, columns: 25 },
+  { name: 'pay sheet', rows: 281, columns: 19 },
+  { name: 'large sheet', rows: 2000, columns: 25 },
 ];
 const MOUNTS = Number(process.env.RUNS ?? 5);
 const SCROLL_ROWS_PER_FRAME = 3;
@@ -29,31 +27,26 @@ const GOALS = { paintedP95Ms: 8, elements: 3000, firstRenderRatio: 1.3 };
 
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
-  return (
-    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN
-  );
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 const harness = await startHarness();
 const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
+  executablePath: '/usr/bin/chromium',
   args: [
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-quic",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
   ],
 });
 
 try {
-  const page = await browser.newPage({
-    viewport: { width: 1600, height: 900 },
-    locale: "ru-RU",
-  });
+  const page = await browser.newPage({ viewport: { width: 1600, height: 900 }, locale: 'ru-RU' });
   await page.goto(`${harness.url}?bench`);
   await page.waitForFunction(() => window.gridBench !== undefined);
   await page.evaluate(() => document.fonts.ready);
@@ -84,10 +77,7 @@ try {
     const renders = [];
     for (let run = 0; run < MOUNTS; run += 1) {
       renders.push(
-        await page.evaluate(
-          ([r, c]) => window.gridBench.mount(r, c),
-          [sheet.rows, sheet.columns],
-        ),
+        await page.evaluate(([r, c]) => window.gridBench.mount(r, c), [sheet.rows, sheet.columns]),
       );
     }
     const nodes = await page.evaluate(() => window.gridBench.gridNodes());
@@ -96,19 +86,10 @@ try {
       SCROLL_ROWS_PER_FRAME,
     );
     const nodesAtEnd = await page.evaluate(() => window.gridBench.gridNodes());
-    results.push({
-      ...sheet,
-      renders,
-      nodes,
-      nodesAtEnd,
-      frames,
-      update,
-      work,
-    });
+    results.push({ ...sheet, renders, nodes, nodesAtEnd, frames, update, work });
   }
   const plans = await page.evaluate(
-    ({ rows, columns, runs }) =>
-      window.gridBench.planPaste(rows, columns, runs),
+    ({ rows, columns, runs }) => window.gridBench.planPaste(rows, columns, runs),
     PLAN,
   );
 
@@ -145,24 +126,24 @@ try {
   );
   const size = `${String(large.rows)}×${String(large.columns)}`;
   recordFigure({
-    bench: "grid",
+    bench: 'grid',
     figure: `scroll frame painted and committed p95, ${size}`,
     value: p95(large.work),
-    unit: "ms",
+    unit: 'ms',
     goal: GOALS.paintedP95Ms,
   });
   recordFigure({
-    bench: "grid",
+    bench: 'grid',
     figure: `elements in the grid, ${size}`,
     value: Math.max(large.nodes, large.nodesAtEnd),
-    unit: "elements",
+    unit: 'elements',
     goal: GOALS.elements,
   });
   recordFigure({
-    bench: "grid",
+    bench: 'grid',
     figure: `first render ${size} / ${String(small.rows)}×${String(small.columns)}`,
     value: quantile(large.renders, 0.5) / quantile(small.renders, 0.5),
-    unit: "×",
+    unit: '×',
     goal: GOALS.firstRenderRatio,
   });
   const plan = quantile(plans, 0.5);
