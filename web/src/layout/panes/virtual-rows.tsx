@@ -22,8 +22,12 @@ import { ListPaneContext } from './list-pane-context';
 
 import './panes.css';
 
-/** A two-line row with its border; the real height replaces it as soon as the row is drawn. */
-const ESTIMATED_ROW_HEIGHT = 45;
+/**
+ * A two-line row with its check box and border, until the first row is drawn; from then on the rows not drawn yet
+ * are taken to be as high as that one. An estimate that matches spares the list re-adding thousands of offsets
+ * each time a newly drawn row turns out a few pixels off.
+ */
+const ESTIMATED_ROW_HEIGHT = 53;
 // A wheel notch moves about three rows; fewer rows in reserve show a white band before the next frame.
 const OVERSCAN = 8;
 
@@ -62,11 +66,6 @@ function observeBody(
   return observeElementRect(instance, (rect) => {
     report(rect.height > 0 ? rect : { width: rect.width, height: window.innerHeight });
   });
-}
-
-function measureRow(element: Element): number {
-  const height = element.getBoundingClientRect().height;
-  return height > 0 ? height : ESTIMATED_ROW_HEIGHT;
 }
 
 interface DrawnItemProps<Item> {
@@ -129,6 +128,18 @@ export function VirtualRows<Item>({
     () => list.current?.closest<HTMLDivElement>('.list-pane__body') ?? pane?.body.current ?? null,
     [pane],
   );
+  const [estimate, setEstimate] = useState(ESTIMATED_ROW_HEIGHT);
+  const firstMeasured = useRef<number | null>(null);
+  const estimateSize = useCallback(() => estimate, [estimate]);
+  const measureRow = useCallback(
+    (element: Element) => {
+      const height = element.getBoundingClientRect().height;
+      if (height <= 0) return estimate;
+      firstMeasured.current ??= height;
+      return height;
+    },
+    [estimate],
+  );
   const getItemKey = useCallback((index: number) => keys[index] ?? index, [keys]);
   const rangeExtractor = useCallback((range: Range) => drawnIndices(range, pinned), [pinned]);
   // The virtualiser's functions change as it measures; this component is not memoised for that reason.
@@ -136,7 +147,7 @@ export function VirtualRows<Item>({
   const virtualizer = useVirtualizer<HTMLDivElement, Element>({
     count: items.length,
     getScrollElement: scroller,
-    estimateSize: () => ESTIMATED_ROW_HEIGHT,
+    estimateSize,
     overscan: OVERSCAN,
     getItemKey,
     rangeExtractor,
@@ -144,6 +155,13 @@ export function VirtualRows<Item>({
     observeElementRect: observeBody,
     measureElement: measureRow,
   });
+
+  const drawn = virtualizer.getVirtualItems();
+  // Once rows are drawn, the first one's height stands for the rows not drawn yet.
+  useLayoutEffect(() => {
+    const measured = firstMeasured.current;
+    if (measured !== null && Math.abs(measured - estimate) >= 0.5) setEstimate(measured);
+  }, [estimate, drawn.length]);
 
   // Where the list starts inside the scrolling body: whatever the screen puts above the rows scrolls with them.
   useLayoutEffect(() => {
@@ -153,8 +171,8 @@ export function VirtualRows<Item>({
     setOffset(Math.max(0, Math.round(top)));
   }, [scroller, items.length]);
 
-  const state = useRef({ keys, indexOfKey, currentKey, virtualizer });
-  state.current = { keys, indexOfKey, currentKey, virtualizer };
+  const state = useRef({ keys, indexOfKey, currentKey, virtualizer, estimate });
+  state.current = { keys, indexOfKey, currentKey, virtualizer, estimate };
 
   useLayoutEffect(() => {
     if (pane === null) return undefined;
@@ -170,7 +188,7 @@ export function VirtualRows<Item>({
       },
       page: () => {
         const height = state.current.virtualizer.scrollRect?.height ?? 0;
-        return Math.max(1, Math.floor(height / ESTIMATED_ROW_HEIGHT) - 1);
+        return Math.max(1, Math.floor(height / state.current.estimate) - 1);
       },
       draw: (index) => {
         const key = state.current.keys[index];
@@ -193,7 +211,6 @@ export function VirtualRows<Item>({
 
   const Tag = as;
   const ItemTag = as === 'ul' ? 'li' : 'div';
-  const drawn = virtualizer.getVirtualItems();
   return (
     <Tag
       ref={(element: HTMLElement | null) => {
