@@ -444,15 +444,22 @@ TEST_F(TimesheetTest, AFieldManagerKeepsOnlyHisOwnSites) {
     EXPECT_EQ(client->get(path(QStringLiteral("grid")), tokenOf(QStringLiteral("hr"))).status, 403);
 }
 
-TEST_F(TimesheetTest, TheStaffingReportTakesTheTimesheetsHours) {
+TEST_F(TimesheetTest, TheStaffingReportAndTheDashboardTakeTheTimesheetsHours) {
     const auto report = [&](const QString& query) {
         const Reply reply = client->get(QStringLiteral("/api/v1/reports/staffing?%1").arg(query), admin);
         EXPECT_EQ(reply.status, 200) << reply.body.left(300).toStdString();
         return reply.json().value(QStringLiteral("items")).toArray();
     };
+    const auto understaffed = [&] {
+        const Reply reply =
+            client->get(QStringLiteral("/api/v1/accountable/dashboard?year=2026&month=8"), admin);
+        EXPECT_EQ(reply.status, 200) << reply.body.left(300).toStdString();
+        return reply.json().value(QStringLiteral("understaffed_hours")).toObject();
+    };
     const QString ours = QStringLiteral("year=2026&month=8&site_id=%1").arg(site);
     EXPECT_TRUE(report(ours).first().toObject().value(QStringLiteral("fact_hours")).isNull())
         << "no timesheet: unknown, not zero";
+    EXPECT_EQ(text(understaffed(), "state"), QStringLiteral("unknown")) << "no month of August was started";
     byShift();
     ASSERT_EQ(setCells({cell(first, QStringLiteral("2026-08-01"), QStringLiteral("12")),
                         cell(second, QStringLiteral("2026-08-10"), QStringLiteral("7.25"))})
@@ -461,6 +468,13 @@ TEST_F(TimesheetTest, TheStaffingReportTakesTheTimesheetsHours) {
     const QJsonObject item = report(ours).first().toObject();
     EXPECT_EQ(text(item, "fact_hours"), QStringLiteral("19.25"));
     EXPECT_EQ(text(item, "deficit_hours"), QStringLiteral("352.75"));
+    // The only started August: 352.75 hours short, shown in whole hours.
+    const QJsonObject tile = understaffed();
+    EXPECT_EQ(text(tile, "state"), QStringLiteral("value"));
+    EXPECT_EQ(tile.value(QStringLiteral("count")).toInteger(), 353);
+    // Overtime is negative.
+    ASSERT_EQ(setOverride(QStringLiteral("10")).status, 200);
+    EXPECT_EQ(understaffed().value(QStringLiteral("count")).toInteger(), -9);
 
     // The generated months: the report's fact is each site's timesheet fact.
     const QDate today = QDate::currentDate();

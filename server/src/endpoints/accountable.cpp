@@ -5,6 +5,7 @@
 #include "endpoints/accountable_common.h"
 #include "endpoints/creation_audit.h"
 #include "endpoints/endpoints.h"
+#include "endpoints/timesheets_common.h"
 
 #include "auth/crypto.h"
 #include "rules/accountable_desk.h"
@@ -394,8 +395,7 @@ void addFinanceKpis(Call& call, const QString& entity, const ReportMonth& period
     }
     out.insert(QStringLiteral("understaffed_sites"),
                countKpi(understaffed, QStringLiteral("Все активные посты закрыты людьми")));
-    // Pay sheets and timesheets are not kept by this server yet: the figures built on them are unknown
-    // rather than zero.
+    // Pay sheets are not kept by this server yet: the figures built on them are unknown rather than zero.
     out.insert(QStringLiteral("payable_total"),
                kpiUnknown(QStringLiteral("Считается по ведомостям периода"),
                           QStringLiteral("ведомости за %1 ещё не посчитаны").arg(periodTitle.toLower())));
@@ -404,8 +404,7 @@ void addFinanceKpis(Call& call, const QString& entity, const ReportMonth& period
         kpiUnknown(QStringLiteral("Удержания считаются по посчитанным ведомостям периода"),
                    QStringLiteral("ни одна ведомость за %1 ещё не посчитана").arg(periodTitle.toLower())));
     out.insert(QStringLiteral("understaffed_hours"),
-               kpiUnknown(QStringLiteral("Недобор в часах считается по табелям месяца"),
-                          QStringLiteral("табели за %1 ещё не заполнены").arg(periodTitle.toLower())));
+               understaffedHoursKpi(db, period.year, period.month, entity, periodTitle));
 }
 
 Response dashboard(Call& call) {
