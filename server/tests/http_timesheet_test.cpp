@@ -106,10 +106,10 @@ class TimesheetTest : public ApiTest {
         return send("PUT", path(QStringLiteral("entry-mode"), {},
                                 QStringLiteral("&mode=%1&version=%2").arg(mode).arg(sentVersion)));
     }
-    // Month totals are a list; the router takes only object bodies, so the list travels as {"items": [...]},
-    // which the endpoint reads as the bare list.
+    // Month totals travel as a bare list, as the client sends them.
     Reply setTotals(const QJsonArray& items) {
-        return sendJson("PUT", path(QStringLiteral("month-totals")), {{QStringLiteral("items"), items}});
+        return send("PUT", path(QStringLiteral("month-totals")),
+                    QJsonDocument(items).toJson(QJsonDocument::Compact));
     }
     Reply setCells(const QJsonArray& cells, const QString& token = {}) {
         return sendJson("PUT", path(QStringLiteral("cells")), {{QStringLiteral("cells"), cells}}, token);
@@ -331,6 +331,20 @@ TEST_F(TimesheetTest, AMonthTotalStopsAt744) {
     const Reply cleared = put({total(first, QJsonValue(QJsonValue::Null))});
     EXPECT_EQ(text(totals(cleared.json()), "fact"), QStringLiteral("0"));
     EXPECT_EQ(setCells({cell(first, QStringLiteral("2026-08-04"), QStringLiteral("12"))}).status, 409);
+}
+
+TEST_F(TimesheetTest, MonthTotalsTakeOnlyABareList) {
+    const QJsonArray items{QJsonObject{{QStringLiteral("assignment_id"), first},
+                                       {QStringLiteral("hours"), QStringLiteral("12")}}};
+    // The list wrapped in an object, as every other command's body is, is not the contract.
+    const Reply wrapped =
+        sendJson("PUT", path(QStringLiteral("month-totals")), {{QStringLiteral("items"), items}});
+    ASSERT_EQ(wrapped.status, 400) << wrapped.body.toStdString();
+    EXPECT_EQ(wrapped.json().value(QStringLiteral("code")).toString(), QStringLiteral("bad_json"));
+    EXPECT_TRUE(period(grid()).value(QStringLiteral("id")).isNull()) << "a refused body starts nothing";
+    const Reply bare = setTotals(items);
+    ASSERT_EQ(bare.status, 200) << bare.body.toStdString();
+    EXPECT_EQ(text(totals(bare.json()), "fact"), QStringLiteral("12"));
 }
 
 TEST_F(TimesheetTest, AClosedMonthRefusesChangesUntilReopenedWithABasis) {

@@ -565,27 +565,14 @@ Response setCells(Call& call) {
     return applyCells(call, sheet, cells.toArray(), false);
 }
 
-// The body of month totals: a bare JSON list of MonthTotalIn; {"items": [...]} is read the same way, for a
-// transport that passes only objects.
-std::optional<QJsonArray> monthTotalsBody(const Call& call) {
-    const QJsonDocument document = QJsonDocument::fromJson(call.request.body);
-    if (document.isArray()) {
-        return document.array();
-    }
-    const QJsonValue items = call.body.value(QStringLiteral("items"));
-    if (items.isArray()) {
-        return items.toArray();
-    }
-    return std::nullopt;
-}
-
 Response setMonthTotals(Call& call) {
     Sheet sheet;
     if (auto refusal = openForEdit(call, sheet)) {
         return *refusal;
     }
-    const auto list = monthTotalsBody(call);
-    if (!list || list->isEmpty() || list->size() > kMaxTotals) {
+    // A bare list of MonthTotalIn: the route is registered with Body::List, so the router has parsed it.
+    const QJsonArray& list = call.list;
+    if (list.isEmpty() || list.size() > kMaxTotals) {
         return refusals::invalid(
             {{QStringLiteral("items"),
               QStringLiteral("Передайте списком от одного до %1 итогов").arg(kMaxTotals)}});
@@ -597,9 +584,9 @@ Response setMonthTotals(Call& call) {
     const std::map<QString, Span> spans = spansOf(loadRows(db, sheet));
     QMap<QString, QString> errors;
     std::vector<std::pair<QString, std::optional<std::int64_t>>> writes;
-    for (qsizetype i = 0; i < list->size(); ++i) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
         const QString prefix = QStringLiteral("[%1].").arg(i);
-        const QJsonObject in = list->at(i).toObject();
+        const QJsonObject in = list.at(i).toObject();
         const QString assignmentId = in.value(QStringLiteral("assignment_id")).toString();
         if (spans.find(assignmentId) == spans.end()) {
             errors.insert(prefix + QStringLiteral("assignment_id"),
@@ -918,8 +905,8 @@ void addTimesheetRoutes(Router& router) {
     router.add("POST", QStringLiteral("/api/v1/timesheets/{site}/fill-by-plan"), Guard::Signed, fillByPlan);
     router.add("PUT", QStringLiteral("/api/v1/timesheets/{site}/cell"), Guard::Signed, setCell);
     router.add("PUT", QStringLiteral("/api/v1/timesheets/{site}/cells"), Guard::Signed, setCells);
-    router.add("PUT", QStringLiteral("/api/v1/timesheets/{site}/month-totals"), Guard::Signed,
-               setMonthTotals);
+    router.add("PUT", QStringLiteral("/api/v1/timesheets/{site}/month-totals"), Guard::Signed, setMonthTotals,
+               Body::List);
     router.add("PUT", QStringLiteral("/api/v1/timesheets/{site}/entry-mode"), Guard::Signed, setEntryMode);
     router.add("POST", QStringLiteral("/api/v1/timesheets/{site}/close"), Guard::Signed, closePeriod);
     router.add("POST", QStringLiteral("/api/v1/timesheets/{site}/reopen"), Guard::Signed, reopenPeriod);

@@ -85,8 +85,8 @@ QString bearerToken(const Request& request) {
     return QString::fromLatin1(value.mid(7).trimmed());
 }
 
-void Router::add(const QByteArray& method, const QString& pattern, Guard guard, Handler handler) {
-    routes_.push_back({method, splitPath(pattern), guard, std::move(handler)});
+void Router::add(const QByteArray& method, const QString& pattern, Guard guard, Handler handler, Body body) {
+    routes_.push_back({method, splitPath(pattern), guard, std::move(handler), body});
 }
 
 Response Router::dispatch(const Request& request, Services& services) const {
@@ -147,10 +147,16 @@ Response Router::dispatch(const Request& request, Services& services) const {
                                              .arg(error.errorString())
                                              .arg(error.offset));
             }
-            if (!document.isObject()) {
+            if (chosen->body == Body::List) {
+                if (!document.isArray()) {
+                    return refusals::badJson(QStringLiteral("Тело запроса должно быть JSON-списком."));
+                }
+                call.list = document.array();
+            } else if (!document.isObject()) {
                 return refusals::badJson(QStringLiteral("Тело запроса должно быть JSON-объектом."));
+            } else {
+                call.body = document.object();
             }
-            call.body = document.object();
         }
         if (reading) {
             // A read announces nothing, and the notifier belongs to the writing thread.

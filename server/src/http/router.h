@@ -6,6 +6,7 @@
 #include "wire/message.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -34,6 +35,7 @@ struct Call {
     QJsonObject body;               // {} when the request has none
     qint64 nowMs = 0;
     QDate today;
+    QJsonArray list; // the body of a route that takes a bare list (Body::List)
 
     Database& db() const { return services.db; }
     // Answers 403 naming what is missing, or nothing when every code is held.
@@ -44,10 +46,14 @@ using Handler = std::function<Response(Call&)>;
 
 enum class Guard { Public, Signed };
 
+// What a route's JSON body is: an object (nearly every command) or a bare list, as the month totals are sent.
+enum class Body { Object, List };
+
 class Router {
   public:
     // pattern: "/api/v1/employees/{id}"; each {…} matches one path segment.
-    void add(const QByteArray& method, const QString& pattern, Guard guard, Handler handler);
+    void add(const QByteArray& method, const QString& pattern, Guard guard, Handler handler,
+             Body body = Body::Object);
     Response dispatch(const Request& request, Services& services) const;
 
   private:
@@ -56,6 +62,7 @@ class Router {
         QStringList segments;
         Guard guard;
         Handler handler;
+        Body body;
     };
     Response run(const Route& route, Call& call) const;
     std::vector<Route> routes_;
