@@ -10,19 +10,9 @@
 // Run: node bench/cache-restore.mjs (after the interface and the demo server are built). RUNS=n changes the
 // number of samples per start, COPY_MB the size of the copy; TARVEL_WEB_DIST and TARVEL_DEMO_SERVER point at other
 // builds.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-
 import { recordFigure } from './figures.mjs';
+import { launchChromium, median, standInDesktop, startDemoServer } from './support.mjs';
 
-const { chromium } = createRequire(new URL('../e2e/package.json', import.meta.url))('@playwright/test');
-
-const root = resolve(import.meta.dirname, '..');
-const serverBinary = process.env.TARVEL_DEMO_SERVER ?? join(root, 'build', 'bin', 'tarvel-demo-server');
-const webDist = process.env.TARVEL_WEB_DIST ?? join(root, 'web', 'dist');
 const runs = Number(process.env.RUNS ?? 7);
 const copyBytes = Number(process.env.COPY_MB ?? 4) * 1024 * 1024;
 const serverDelayMs = Number(process.env.SERVER_DELAY_MS ?? 300);
@@ -30,54 +20,6 @@ const serverDelayMs = Number(process.env.SERVER_DELAY_MS ?? 300);
 const GOALS = { afterScriptsMs: 100, ratio: 0.5 };
 const ROWS = '.list-pane .list-row';
 const COPY_MB_TEXT = `${process.env.COPY_MB ?? 4} MB`;
-
-async function startServer() {
-  const data = mkdtempSync(join(tmpdir(), 'tarvel-bench-cache-'));
-  const child = spawn(
-    serverBinary,
-    ['--host', '127.0.0.1', '--port', '0', '--data', data, '--web', webDist],
-    { stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  const exited = new Promise((done) => child.once('exit', done));
-  let printed = '';
-  const url = await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`the demo server exited with ${code}`)));
-    child.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const address = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(printed);
-      if (address) done(address[1]);
-    });
-  });
-  const finance = readFileSync(join(data, 'demo-accounts.txt'), 'utf8')
-    .split('\n')
-    .find((line) => line.startsWith('finance\t'))
-    .split('\t')[1];
-  return {
-    url,
-    phrase: finance,
-    async stop() {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(data, { recursive: true, force: true });
-    },
-  };
-}
-
-async function signIn(server) {
-  const answer = await fetch(`${server.url}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ login: 'finance', password: server.phrase, device_kind: 'web' }),
-  });
-  if (!answer.ok) throw new Error(`sign-in failed: ${answer.status}`);
-  return answer.json();
-}
-
-async function get(server, token, path) {
-  const answer = await fetch(`${server.url}${path}`, { headers: { Authorization: `Bearer ${token}` } });
-  if (!answer.ok) throw new Error(`${path}: ${answer.status}`);
-  return answer.json();
-}
 
 // The cache's text form of a key: records with their members in sorted order.
 function hashKey(key) {
@@ -154,13 +96,13 @@ async function buildCopy(server, token, browser) {
     '&status=fired',
     ...searches.map((text) => `&q=${encodeURIComponent(text)}`),
   ];
-  const customers = await get(server, token, '/api/v1/customers');
+  const customers = await server.get(token, '/api/v1/customers');
   queries.push(entry(['org', 'customers', {}], customers, updatedAt));
   let size = JSON.stringify(queries).length;
   for (let offset = 0; size < copyBytes && offset < 100_000; offset += 100) {
     for (const variant of variants) {
       if (size >= copyBytes) break;
-      const page = await get(server, token, `/api/v1/employees?limit=100&offset=${offset}${variant}`);
+      const page = await server.get(token, `/api/v1/employees?limit=100&offset=${offset}${variant}`);
       if (page.items.length === 0) continue;
       const filters = Object.fromEntries(new URLSearchParams(variant.slice(1)));
       const added = entry(['people', 'employees', { ...filters, limit: 100, offset }], page, updatedAt);
@@ -174,7 +116,7 @@ async function buildCopy(server, token, browser) {
 // One session as a person has it: the previous session restored, the signed-in screen with its rows, then the copy
 // the interface writes of its cache a moment after.
 async function sessionCopy(browser, server) {
-  const { refresh_token: token } = await signIn(server);
+  const { refresh_token: token } = await server.signIn();
   const context = await browser.newContext();
   try {
     const page = await context.newPage();
@@ -183,10 +125,8 @@ async function sessionCopy(browser, server) {
       localStorage.setItem('tarvel.server-address', address);
       localStorage.setItem('tarvel.auth.last-user', 'bench');
     }, server.url);
-    await page.addInitScript(pageSetup, {
-      renewal: JSON.stringify({ token, address: server.url }),
-      rows: ROWS,
-    });
+    await page.addInitScript(standInDesktop, { token, address: server.url });
+    await page.addInitScript(pageSetup, { rows: ROWS });
     await page.goto(`${server.url}/index.html`);
     await page.waitForFunction(() => window.rowsPaintedAt !== undefined, null, { timeout: 30_000 });
     await page.waitForFunction(() => localStorage.getItem('tarvel.query-cache') !== null, null, {
@@ -198,21 +138,9 @@ async function sessionCopy(browser, server) {
   }
 }
 
-// Stands in for the desktop window before any page script: the host commands of the credential store, seeded
-// with a renewal token, so the page restores its session as it does after a restart.
-function pageSetup({ renewal, rows }) {
-  const secrets = new Map([['tarvel.auth.refresh', renewal]]);
-  window.tarvelHost = {
-    invoke(name, args) {
-      if (name === 'это_десктоп') return Promise.resolve(true);
-      if (name === 'прочитать_секрет') return Promise.resolve(secrets.get(args.имя) ?? null);
-      if (name === 'записать_секрет') return Promise.resolve(void secrets.set(args.имя, args.значение));
-      if (name === 'стереть_секрет') return Promise.resolve(void secrets.delete(args.имя));
-      return Promise.reject(new Error(`command ${name} not allowed`));
-    },
-  };
-  // The first frame with rows: the commit that puts them in, then the frame that paints it. And the moment the
-  // signed-in screen appeared, whether with rows or without.
+// The first frame with rows: the commit that puts them in, then the frame that paints it. And the moment the
+// signed-in screen appeared, whether with rows or without.
+function pageSetup({ rows }) {
   new MutationObserver((_, watch) => {
     if (window.signedInAt === undefined && document.querySelector('button[aria-label="Выйти"]') !== null) {
       window.signedInAt = performance.now();
@@ -226,7 +154,7 @@ function pageSetup({ renewal, rows }) {
 }
 
 async function sample(browser, server, copy) {
-  const { refresh_token: token } = await signIn(server);
+  const { refresh_token: token } = await server.signIn();
   const context = await browser.newContext();
   try {
     const page = await context.newPage();
@@ -245,10 +173,8 @@ async function sample(browser, server, copy) {
     // The previous run wrote its copy long ago. A navigation right after writing megabytes would wait for the
     // browser to commit them, and that wait is not the client's.
     await page.waitForTimeout(2000);
-    await page.addInitScript(pageSetup, {
-      renewal: JSON.stringify({ token, address: server.url }),
-      rows: ROWS,
-    });
+    await page.addInitScript(standInDesktop, { token, address: server.url });
+    await page.addInitScript(pageSetup, { rows: ROWS });
     // The network's delay, on every request to the server's interface; the page's own files come at once, as
     // they do from the window's disk.
     await page.route(/\/api\//, async (route) => {
@@ -272,15 +198,10 @@ async function sample(browser, server, copy) {
   }
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
-const server = await startServer();
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const server = await startDemoServer({ web: true, prefix: 'tarvel-bench-cache-' });
+const browser = await launchChromium();
 try {
-  const { access_token: access } = await signIn(server);
+  const { access_token: access } = await server.signIn();
   const copy = await buildCopy(server, access, browser);
   const starts = { 'restored copy': copy, 'empty start': null };
   const times = { 'restored copy': [], 'empty start': [] };

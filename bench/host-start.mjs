@@ -8,17 +8,17 @@
 // Run under a display and a secret service: scripts/bench host-start (it wraps this in with-keyring and
 // xvfb-run). TARVEL_HOST, TARVEL_BARE_WEBVIEW and TARVEL_DEMO_SERVER name other builds; RUNS the number of runs.
 import { spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { once } from 'node:events';
 import { connect } from '../e2e/host/cdp.mjs';
 import { recordFigure } from './figures.mjs';
+import { median, startDemoServer } from './support.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const tarvel = process.env.TARVEL_HOST ?? join(root, 'build', 'bin', 'tarvel');
 const bare = process.env.TARVEL_BARE_WEBVIEW ?? join(root, 'build', 'bench', 'bare_webview');
-const serverBinary = process.env.TARVEL_DEMO_SERVER ?? join(root, 'build', 'bin', 'tarvel-demo-server');
 const runs = Number(process.env.RUNS ?? 7);
 const START = 'tarvel://localhost/index.html';
 const RENEWAL_ENTRY = 'tarvel.auth.refresh';
@@ -117,52 +117,11 @@ async function startToWorkspace(template) {
   }
 }
 
-// A demo server on a free loopback port with a fresh data directory.
-async function startDemoServer() {
-  const data = mkdtempSync(join(tmpdir(), 'tarvel-bench-server-'));
-  const child = spawn(serverBinary, ['--host', '127.0.0.1', '--port', '0', '--data', data], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const exited = once(child, 'exit');
-  let printed = '';
-  const url = await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`the demo server exited with ${code}`)));
-    child.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const address = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(printed);
-      if (address) done(address[1]);
-    });
-  });
-  const phrase = readFileSync(join(data, 'demo-accounts.txt'), 'utf8')
-    .split('\n')
-    .find((line) => line.startsWith('finance\t'))
-    .split('\t')[1];
-  return {
-    url,
-    phrase,
-    async stop() {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(data, { recursive: true, force: true });
-    },
-  };
-}
-
 // A home where the finance account was signed in: the program is pointed at the server and given a renewal token
 // through its own host commands, restores the session, shows its start screen with the server's rows and writes
 // its copy of them, and quits cleanly so that local storage reaches the disk.
 async function signedInHome(server) {
-  const answer = await fetch(`${server.url}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({
-      login: 'finance',
-      password: server.phrase,
-      device_kind: 'web',
-    }),
-  });
-  if (!answer.ok) throw new Error(`sign-in failed: ${answer.status}`);
-  const { refresh_token: token, user } = await answer.json();
+  const { refresh_token: token, user } = await server.signIn();
   const home = mkdtempSync(join(tmpdir(), 'tarvel-bench-home-'));
   const program = start(tarvel, home);
   try {
@@ -189,11 +148,10 @@ async function signedInHome(server) {
   return home;
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const spread = (xs) =>
   `min ${Math.min(...xs).toFixed(0)} ms, median ${median(xs).toFixed(0)} ms, max ${Math.max(...xs).toFixed(0)} ms`;
 
-const server = await startDemoServer();
+const server = await startDemoServer({ prefix: 'tarvel-bench-server-' });
 let template;
 try {
   template = await signedInHome(server);

@@ -8,19 +8,9 @@
 //
 // Run: scripts/bench registry (or node bench/registry.mjs after the interface and the demo server are built).
 // RUNS=n changes the samples per figure; TARVEL_WEB_DIST and TARVEL_DEMO_SERVER point at other builds.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-
 import { recordFigure } from './figures.mjs';
+import { launchChromium, median, ms, quantile, standInDesktop, startDemoServer } from './support.mjs';
 
-const { chromium } = createRequire(new URL('../e2e/package.json', import.meta.url))('@playwright/test');
-
-const root = resolve(import.meta.dirname, '..');
-const serverBinary = process.env.TARVEL_DEMO_SERVER ?? join(root, 'build', 'bin', 'tarvel-demo-server');
-const webDist = process.env.TARVEL_WEB_DIST ?? join(root, 'web', 'dist');
 const runs = Number(process.env.RUNS ?? 5);
 const SCALES = [1, 10];
 const SCROLL_ROWS_PER_FRAME = 3;
@@ -28,88 +18,9 @@ const SCROLL_ROWS_PER_FRAME = 3;
 // at the generated size; the filtered rows within a few frames of the keystroke.
 const GOALS = { elements: 1500, firstRowsRatio: 1.5, searchMs: 50, scrollWorkMs: 8 };
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
-};
-const median = (values) => quantile(values, 0.5);
-const ms = (value) => `${value.toFixed(1)} ms`;
-
-async function startServer(scale) {
-  const data = mkdtempSync(join(tmpdir(), 'tarvel-bench-registry-'));
-  const child = spawn(
-    serverBinary,
-    [
-      '--host',
-      '127.0.0.1',
-      '--port',
-      '0',
-      '--data',
-      data,
-      '--seed',
-      '1',
-      '--scale',
-      String(scale),
-      '--web',
-      webDist,
-    ],
-    { stdio: ['ignore', 'pipe', 'inherit'] },
-  );
-  const exited = new Promise((done) => child.once('exit', done));
-  let printed = '';
-  const url = await new Promise((done, fail) => {
-    child.once('exit', (code) => fail(new Error(`the demo server exited with ${code}`)));
-    child.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const address = /(http:\/\/127\.0\.0\.1:\d+)\//.exec(printed);
-      if (address) done(address[1]);
-    });
-  });
-  const phrase = readFileSync(join(data, 'demo-accounts.txt'), 'utf8')
-    .split('\n')
-    .find((line) => line.startsWith('hr\t'))
-    .split('\t')[1];
-  return {
-    url,
-    phrase,
-    async stop() {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(data, { recursive: true, force: true });
-    },
-  };
-}
-
-async function signIn(server) {
-  const answer = await fetch(`${server.url}/api/v1/auth/login`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ login: 'hr', password: server.phrase, device_kind: 'web' }),
-  });
-  if (!answer.ok) throw new Error(`sign-in failed: ${answer.status}`);
-  return answer.json();
-}
-
-async function api(server, token, path) {
-  const answer = await fetch(`${server.url}${path}`, { headers: { Authorization: `Bearer ${token}` } });
-  if (!answer.ok) throw new Error(`${path}: ${answer.status}`);
-  return answer.json();
-}
-
-// Stands in for the desktop window before any page script: the credential store's host commands, seeded with a
-// renewal token, so the page restores its session as after a restart. Then watches for the first frame with the
-// registry's rows, and for the frame in which the list says it holds `window.awaitedSize` rows.
-function pageSetup({ renewal }) {
-  const secrets = new Map([['tarvel.auth.refresh', renewal]]);
-  window.tarvelHost = {
-    invoke(name, args) {
-      if (name === 'это_десктоп') return Promise.resolve(true);
-      if (name === 'прочитать_секрет') return Promise.resolve(secrets.get(args.имя) ?? null);
-      if (name === 'записать_секрет') return Promise.resolve(void secrets.set(args.имя, args.значение));
-      if (name === 'стереть_секрет') return Promise.resolve(void secrets.delete(args.имя));
-      return Promise.reject(new Error(`command ${name} not allowed`));
-    },
-  };
+// Watches for the first frame with the registry's rows, and for the frame in which the list says it holds
+// `window.awaitedSize` rows.
+function pageSetup() {
   const painted = (then) =>
     requestAnimationFrame(() => {
       // The frame after the one whose commit put the rows in: by then they are painted.
@@ -153,7 +64,7 @@ function pageSetup({ renewal }) {
 
 /** One fresh start on the registry: navigation → rows, then the search, then the scroll, in that one page. */
 async function sample(browser, server, search, { measureScroll }) {
-  const { refresh_token: token } = await signIn(server);
+  const { refresh_token: token } = await server.signIn();
   const context = await browser.newContext({ viewport: { width: 1600, height: 900 }, locale: 'ru-RU' });
   try {
     const page = await context.newPage();
@@ -162,7 +73,8 @@ async function sample(browser, server, search, { measureScroll }) {
       localStorage.setItem('tarvel.server-address', address);
       localStorage.setItem('tarvel.auth.last-user', 'bench');
     }, server.url);
-    await page.addInitScript(pageSetup, { renewal: JSON.stringify({ token, address: server.url }) });
+    await page.addInitScript(standInDesktop, { token, address: server.url });
+    await page.addInitScript(pageSetup);
     await page.goto(`${server.url}/people/employees`);
     await page.waitForFunction(() => window.rowsPaintedAt !== undefined, null, { timeout: 60_000 });
     const first = await page.evaluate(() => {
@@ -247,30 +159,19 @@ function scrollThrough(rowsPerFrame) {
   });
 }
 
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 const results = new Map();
 try {
   for (const scale of SCALES) {
-    const server = await startServer(scale);
+    const server = await startDemoServer({ login: 'hr', scale, web: true, prefix: 'tarvel-bench-registry-' });
     try {
-      const { access_token: access } = await signIn(server);
-      const all = await api(server, access, '/api/v1/employees');
+      const { access_token: access } = await server.signIn();
+      const all = await server.get(access, '/api/v1/employees');
       // A surname's first two letters, as a person starts typing it: a selection of some size at either scale.
       const someone = all.items[Math.floor(all.items.length / 2)];
       const text = someone.last_name.slice(0, 2).toLowerCase();
-      const found = await api(server, access, `/api/v1/employees?q=${encodeURIComponent(text)}`);
+      const found = await server.get(access, `/api/v1/employees?q=${encodeURIComponent(text)}`);
       const search = { text, count: found.items.length, total: all.items.length };
       // One warm-up, so the figures below are not the engine's first compilation.
       await sample(browser, server, search, { measureScroll: false });

@@ -6,12 +6,10 @@
 // (16.7 ms) whenever the work fits in a frame, so the work per frame is what tells how much room is left.
 //
 // Run: scripts/bench grid (or node bench/grid/bench.mjs). Uses Playwright of e2e/ with Debian's Chromium.
-import { createRequire } from 'node:module';
 
 import { recordFigure } from '../figures.mjs';
+import { launchChromium, ms, quantile } from '../support.mjs';
 import { startHarness } from './harness.mjs';
-
-const { chromium } = createRequire(new URL('../../e2e/package.json', import.meta.url))('@playwright/test');
 
 const FRAME_MS = 1000 / 60;
 const SHEETS = [
@@ -25,25 +23,8 @@ const PLAN = { rows: 10_000, columns: 5, runs: 7 };
 // elements bounded by the window, not by the rows; the first render close to the pay sheet's.
 const GOALS = { paintedP95Ms: 8, elements: 3000, firstRenderRatio: 1.3 };
 
-const quantile = (values, q) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
-
 const harness = await startHarness();
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 
 try {
   const page = await browser.newPage({ viewport: { width: 1600, height: 900 }, locale: 'ru-RU' });
