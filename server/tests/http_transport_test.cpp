@@ -148,9 +148,13 @@ class Burst {
     }
 
     int status(int i) const {
-        return replies_.at(i)->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return replies_.at(static_cast<std::size_t>(i))
+            ->attribute(QNetworkRequest::HttpStatusCodeAttribute)
+            .toInt();
     }
-    QJsonObject json(int i) const { return QJsonDocument::fromJson(replies_.at(i)->readAll()).object(); }
+    QJsonObject json(int i) const {
+        return QJsonDocument::fromJson(replies_.at(static_cast<std::size_t>(i))->readAll()).object();
+    }
 
     ~Burst() {
         for (QNetworkReply* reply : replies_) {

@@ -116,7 +116,7 @@ Response Router::dispatch(const Request& request, Services& services) const {
     }
 
     const QDateTime now = QDateTime::currentDateTime();
-    Call call{request, services, nullptr, params, {}, now.toMSecsSinceEpoch(), now.date()};
+    Call call{request, services, nullptr, params, {}, now.toMSecsSinceEpoch(), now.date(), {}};
     const bool reading = isRead(request);
     try {
         // A read away from the writing thread sees one commit throughout: the caller's rights, the rows and
