@@ -1,24 +1,15 @@
 import { useVirtualizer } from '@tanstack/react-virtual';
 import { Tooltip } from 'radix-ui';
-import {
-  useCallback,
-  useId,
-  useMemo,
-  useRef,
-  type CSSProperties,
-  type KeyboardEvent,
-  type MouseEvent,
-} from 'react';
+import { useCallback, useId, useMemo, useRef, type KeyboardEvent, type MouseEvent } from 'react';
 
 import { blockedReason } from './cell';
 import { applyColumnLayout } from './column-layout';
 import { ROW_HEIGHT_PX, densityClass, type Density } from './density';
 import { cellPosition, insideControl, joinClasses } from './grid-dom';
 import { GridFooter } from './grid-footer';
-import { bodyLayout, columnGeometry } from './grid-geometry';
 import { GridHeader } from './grid-header';
 import { GridMessage } from './grid-message';
-import { GridRow, RowGapPlaceholder } from './grid-row';
+import { GridRow, SpacerRow } from './grid-row';
 import { gridKeyAction } from './keyboard';
 import type { CellSource, ColumnLayout, GridColumn, GridValidate, PastePlan } from './types';
 import { useCursorInView } from './use-cursor-in-view';
@@ -88,7 +79,17 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
   } = props;
 
   const columns = useMemo(() => applyColumnLayout(catalogue, layout), [catalogue, layout]);
-  const { stickyLefts, totalWidth, template } = useMemo(() => columnGeometry(columns), [columns]);
+  const { stickyLefts, totalWidth } = useMemo(() => {
+    const lefts: (number | null)[] = [];
+    let pinned = 0;
+    let total = 0;
+    for (const column of columns) {
+      lefts.push(column.sticky === true ? pinned : null);
+      if (column.sticky === true) pinned += column.width;
+      total += column.width;
+    }
+    return { stickyLefts: lefts, totalWidth: total };
+  }, [columns]);
   const footers = useMemo(() => columns.map((column) => column.footer?.(rows) ?? null), [columns, rows]);
   const hasFooter = footers.some((footer) => footer !== null);
 
@@ -213,10 +214,12 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
     return <p className="data-grid__empty">{emptyText}</p>;
   }
 
-  const body = bodyLayout(virtualizer.getVirtualItems(), rowCount, ROW_HEIGHT);
-  const cursorDrawn = cursor !== null && body.rows.some((placed) => placed.index === cursor.rowIndex);
-  // Every row lays its cells out on this one template, so the widths are given once, not on each cell.
-  const tableStyle = { width: totalWidth, '--data-grid-columns': template } as CSSProperties;
+  const items = virtualizer.getVirtualItems();
+  const first = items[0];
+  const last = items[items.length - 1];
+  const spaceAbove = first === undefined ? 0 : first.start - HEADER_HEIGHT;
+  const spaceBelow = last === undefined ? 0 : Math.max(virtualizer.getTotalSize() - last.end, 0);
+  const cursorDrawn = cursor !== null && items.some((item) => item.index === cursor.rowIndex);
 
   return (
     <Tooltip.Provider delayDuration={HINT_DELAY_MS}>
@@ -227,7 +230,7 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
             role="grid"
             tabIndex={0}
             className="data-grid__table"
-            style={tableStyle}
+            style={{ width: totalWidth }}
             aria-label={label}
             aria-rowcount={rowCount + 1}
             aria-colcount={columnCount}
@@ -242,40 +245,37 @@ export function DataGrid<Row>(props: DataGridProps<Row>) {
             onCopy={clipboard.onCopy}
             onPaste={clipboard.onPaste}
           >
-            <GridHeader columns={columns} stickyLefts={stickyLefts} gridId={gridId} />
-            <tbody role="rowgroup" className="data-grid__body" style={{ height: body.height }}>
-              {body.gaps.map((gap) => (
-                <RowGapPlaceholder
-                  key={gap.top === 0 ? 'above' : 'below'}
-                  top={gap.top}
-                  height={gap.height}
-                />
+            <colgroup>
+              {columns.map((column) => (
+                <col key={column.id} style={{ width: column.width }} />
               ))}
-              {body.rows.map((placed) => {
-                const row = rows[placed.index] as Row;
+            </colgroup>
+            <GridHeader columns={columns} stickyLefts={stickyLefts} gridId={gridId} />
+            <tbody>
+              {spaceAbove > 0 && <SpacerRow height={spaceAbove} columnCount={columnCount} />}
+              {items.map((item) => {
+                const row = rows[item.index] as Row;
                 const inSelection =
-                  range !== null && placed.index >= range.fromRow && placed.index <= range.toRow;
+                  range !== null && item.index >= range.fromRow && item.index <= range.toRow;
                 return (
                   <GridRow
-                    key={placed.key}
+                    key={item.key}
                     row={row}
-                    rowIndex={placed.index}
-                    top={placed.top}
+                    rowIndex={item.index}
                     label={rowLabel(row)}
                     columns={columns}
                     stickyLefts={stickyLefts}
-                    cursorColumn={
-                      cursor !== null && cursor.rowIndex === placed.index ? cursor.columnIndex : -1
-                    }
+                    cursorColumn={cursor !== null && cursor.rowIndex === item.index ? cursor.columnIndex : -1}
                     cursorId={cursorId}
                     selectedFrom={inSelection ? range.fromColumn : -1}
                     selectedTo={inSelection ? range.toColumn : -1}
                     filled={multiCell}
                     readOnly={onCommit === undefined}
-                    editor={editRowIndex === placed.index ? editor : null}
+                    editor={editRowIndex === item.index ? editor : null}
                   />
                 );
               })}
+              {spaceBelow > 0 && <SpacerRow height={spaceBelow} columnCount={columnCount} />}
             </tbody>
             {hasFooter && <GridFooter columns={columns} stickyLefts={stickyLefts} footers={footers} />}
           </table>

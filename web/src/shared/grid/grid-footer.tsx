@@ -9,8 +9,8 @@ interface FooterProps<Row> {
 
 export function GridFooter<Row>({ columns, stickyLefts, footers }: FooterProps<Row>) {
   return (
-    <tfoot role="rowgroup" className="data-grid__footer">
-      <tr role="row" className="data-grid__foot-row">
+    <tfoot>
+      <tr role="row" className="data-grid__row">
         {columns.map((column, index) => {
           const footer = footers[index] ?? null;
           const left = stickyLefts[index] ?? null;

@@ -12,8 +12,8 @@ interface HeaderProps<Row> {
 
 export const GridHeader = memo(function GridHeader<Row>({ columns, stickyLefts, gridId }: HeaderProps<Row>) {
   return (
-    <thead role="rowgroup" className="data-grid__header">
-      <tr role="row" aria-rowindex={1} className="data-grid__head-row">
+    <thead>
+      <tr role="row" aria-rowindex={1}>
         {columns.map((column, index) => {
           const left = stickyLefts[index] ?? null;
           const hintId = `${gridId}-hint-${String(index)}`;

@@ -18,8 +18,6 @@ export interface EditorProps {
 interface RowProps<Row> {
   row: Row;
   rowIndex: number;
-  /** Offset from the top of the body; a row keeps it for as long as it stays in the window. */
-  top: number;
   label: string;
   columns: readonly GridColumn<Row>[];
   stickyLefts: readonly (number | null)[];
@@ -39,9 +37,9 @@ interface RowProps<Row> {
 export const GridRow = memo(function GridRow<Row>(props: RowProps<Row>) {
   const { row, rowIndex, label, columns, stickyLefts, cursorColumn, cursorId, selectedFrom, selectedTo } =
     props;
-  const { top, filled, readOnly, editor } = props;
+  const { filled, readOnly, editor } = props;
   return (
-    <tr role="row" aria-rowindex={rowIndex + 2} className="data-grid__row" style={{ top }}>
+    <tr role="row" aria-rowindex={rowIndex + 2} className="data-grid__row">
       {columns.map((column, columnIndex) => {
         const cell = column.cell(row);
         const left = stickyLefts[columnIndex] ?? null;
@@ -93,14 +91,11 @@ export const GridRow = memo(function GridRow<Row>(props: RowProps<Row>) {
   );
 }) as <Row>(props: RowProps<Row>) => JSX.Element;
 
-/**
- * Stands for a band of rows outside the virtualiser's window, ruled as empty rows: when a fast scroll outruns the
- * drawing for a frame, the sheet's lines show there rather than a blank.
- */
-export function RowGapPlaceholder({ top, height }: { top: number; height: number }) {
+/** The rows outside the virtualiser's window, kept as one tall row each side so the scroll height is right. */
+export function SpacerRow({ height, columnCount }: { height: number; columnCount: number }) {
   return (
-    <tr aria-hidden="true" className="data-grid__gap" style={{ top }}>
-      <td style={{ height }} />
+    <tr aria-hidden="true" className="data-grid__spacer">
+      <td colSpan={columnCount} style={{ height }} />
     </tr>
   );
 }
