@@ -42,11 +42,16 @@ function hostCalls(page: Page): Promise<string[]> {
   );
 }
 
+const START = Date.parse("2026-12-14T09:00:00Z");
+
 test.describe("update strip", () => {
   test('offers a downloaded update on the sign-in screen, under the content, and comes back after "Позже"', async ({
     page,
   }) => {
-    await page.clock.install();
+    // Paused, so the page's half minute passes only by runFor: a clock that also ran in real time would let a
+    // slow machine cross the threshold between two steps.
+    await page.clock.install({ time: START });
+    await page.clock.pauseAt(START + 1_000);
     await windowWithUpdate(page);
     await page.goto("/login");
     const strip = page.getByRole("region", { name: OFFER });
@@ -74,7 +79,6 @@ test.describe("update strip", () => {
     await expect(
       page.getByRole("textbox", { name: "Имя входа" }),
     ).toBeFocused();
-    expect(await seriousViolations(page)).toEqual([]);
 
     await strip.getByRole("button", { name: "Позже" }).click();
     await expect(strip).toHaveCount(0);
@@ -86,10 +90,15 @@ test.describe("update strip", () => {
     // Rounds went on meanwhile without downloading the same update again.
     const calls = await hostCalls(page);
     expect(calls.filter((name) => name === "updater|download")).toHaveLength(1);
+
+    // The accessibility check waits on the page's own timers, so the clock runs again for it.
+    await page.clock.resume();
+    expect(await seriousViolations(page)).toEqual([]);
   });
 
   test("stays away in a plain browser", async ({ page }) => {
-    await page.clock.install();
+    await page.clock.install({ time: START });
+    await page.clock.pauseAt(START + 1_000);
     await page.goto("/login");
     await page.clock.runFor(10 * 60_000);
     await expect(page.getByRole("button", { name: "Обновить" })).toHaveCount(0);
