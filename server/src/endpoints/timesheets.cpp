@@ -419,8 +419,9 @@ Response grid(Call& call) {
 
 // ---- commands on cells ----
 
-// The opening every editing command shares: the right, the site and month, and a month still open.
-std::optional<Response> openForEdit(Call& call, Sheet& sheet) {
+// The opening every editing command shares: the right, the site and month, a month still open and, for a
+// command of one entry mode, the month kept in it.
+std::optional<Response> openForEdit(Call& call, Sheet& sheet, std::optional<EntryMode> mode = std::nullopt) {
     if (auto refusal = call.require({kEdit})) {
         return refusal;
     }
@@ -429,6 +430,9 @@ std::optional<Response> openForEdit(Call& call, Sheet& sheet) {
     }
     if (sheet.closed()) {
         return timesheetClosedRefusal(sheet.month.year, sheet.month.month);
+    }
+    if (mode && sheet.mode() != *mode) {
+        return modeMismatch(sheet.mode());
     }
     return std::nullopt;
 }
@@ -705,11 +709,8 @@ Response setEntryMode(Call& call) {
 
 Response generateSchedule(Call& call) {
     Sheet sheet;
-    if (auto refusal = openForEdit(call, sheet)) {
+    if (auto refusal = openForEdit(call, sheet, EntryMode::ByShift)) {
         return *refusal;
-    }
-    if (sheet.mode() != EntryMode::ByShift) {
-        return modeMismatch(sheet.mode());
     }
     Database& db = call.db();
     Transaction tx(db);
@@ -761,11 +762,8 @@ Response generateSchedule(Call& call) {
 
 Response fillByPlan(Call& call) {
     Sheet sheet;
-    if (auto refusal = openForEdit(call, sheet)) {
+    if (auto refusal = openForEdit(call, sheet, EntryMode::ByShift)) {
         return *refusal;
-    }
-    if (sheet.mode() != EntryMode::ByShift) {
-        return modeMismatch(sheet.mode());
     }
     Database& db = call.db();
     Transaction tx(db);
