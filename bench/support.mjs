@@ -68,6 +68,16 @@ export async function startDemoServer({
       if (!answer.ok) throw new Error(`${path}: ${answer.status}`);
       return answer.json();
     },
+    /** A command with a JSON body; resolves with the answer's JSON, or fails with the server's message. */
+    async send(token, method, path, body) {
+      const answer = await fetch(`${url}${path}`, {
+        method,
+        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+        body: JSON.stringify(body),
+      });
+      if (!answer.ok) throw new Error(`${method} ${path}: ${answer.status} ${await answer.text()}`);
+      return answer.json();
+    },
     async stop() {
       child.kill('SIGTERM');
       await exited;

@@ -40,5 +40,24 @@ TEST(JsonWriter, WritesWhatAJsonReaderReadsBackExactly) {
               (QJsonArray{-9007199254740991LL, true, QJsonObject{}, QJsonArray{}}));
 }
 
+// A tree written into a streamed answer reads back as the same tree, whatever kind of value it is.
+TEST(JsonWriter, WritesATreeValueAsTheTreeItself) {
+    const QJsonObject tree{{QStringLiteral("name"), QStringLiteral("«Склад»")},
+                           {QStringLiteral("nested"), QJsonArray{1, 2.5, QJsonValue(QJsonValue::Null)}},
+                           {QStringLiteral("flag"), false}};
+    const QJsonArray values{tree,   QJsonArray{QStringLiteral("a")}, QStringLiteral("текст"), true, 42,
+                            -0.125, QJsonValue(QJsonValue::Null)};
+    JsonWriter w;
+    w.beginArray();
+    for (const QJsonValue& v : values) {
+        w.value(v);
+    }
+    w.endArray();
+    QJsonParseError error{};
+    const QJsonArray read = QJsonDocument::fromJson(w.take(), &error).array();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(read, values);
+}
+
 } // namespace
 } // namespace demo

@@ -13,8 +13,10 @@
 #include "rules/timesheet_store.h"
 #include "rules/versions.h"
 #include "wire/envelope.h"
+#include "wire/json_writer.h"
 #include "wire/values.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -305,56 +307,128 @@ QString blockedReason(const Sheet& sheet) {
         .arg(monthTitle(sheet.month));
 }
 
-QJsonObject gridJson(Database& db, const Sheet& sheet) {
-    const std::vector<Row> rows = loadRows(db, sheet);
-    const std::map<CellKey, CellState> cells = loadCells(db, sheet);
-    const std::map<QString, std::int64_t> monthTotals = loadMonthTotals(db, sheet);
-    QJsonArray days;
-    for (QDate d = sheet.first(); d <= sheet.last(); d = d.addDays(1)) {
-        days.append(d.toString(Qt::ISODate));
+// One day cell as the grid answer carries it; the date text is the one the database gave.
+struct GridCell {
+    QString date;
+    std::optional<std::int64_t> planned;
+    std::optional<std::int64_t> hours;
+    Mark mark = Mark::Worked;
+};
+
+// The month's cells grouped by assignment, each group in date order.
+QHash<QString, std::vector<GridCell>> cellsByAssignment(Database& db, const Sheet& sheet) {
+    QHash<QString, std::vector<GridCell>> cells;
+    if (!sheet.period) {
+        return cells;
     }
-    QJsonArray rowsJson;
-    for (const Row& row : rows) {
-        QJsonArray cellsJson;
-        std::int64_t total = 0;
-        // Cells of one assignment are adjacent in the map, in date order.
-        for (auto it = cells.lower_bound({row.assignmentId, QString()});
-             it != cells.end() && it->first.first == row.assignmentId; ++it) {
-            const CellState& c = it->second;
-            total += c.hours.value_or(0);
-            cellsJson.append(QJsonObject{{QStringLiteral("work_date"), it->first.second},
-                                         {QStringLiteral("planned_hours"), hoursOrNull(c.planned)},
-                                         {QStringLiteral("hours"), hoursOrNull(c.hours)},
-                                         {QStringLiteral("mark"), markCode(c.mark)},
-                                         {QStringLiteral("is_month_total"), false}});
+    QSqlQuery q = db.run(QStringLiteral("SELECT assignment_id, work_date, planned_hours, hours, mark"
+                                        " FROM timesheet_cells WHERE period_id = :p"
+                                        " ORDER BY assignment_id, work_date"),
+                         {{QStringLiteral(":p"), sheet.period->id}});
+    QString current;
+    std::vector<GridCell>* group = nullptr;
+    while (q.next()) {
+        const QString assignment = q.value(0).toString();
+        if (group == nullptr || assignment != current) {
+            current = assignment;
+            group = &cells[assignment];
         }
-        const auto monthTotal = monthTotals.find(row.assignmentId);
-        rowsJson.append(QJsonObject{
-            {QStringLiteral("assignment_id"), row.assignmentId},
-            {QStringLiteral("employee_id"), row.employeeId},
-            {QStringLiteral("employee_name"), row.employeeName},
-            {QStringLiteral("post_id"), row.postId},
-            {QStringLiteral("post_name"), row.postName},
-            {QStringLiteral("schedule_type"), textOrNull(row.scheduleType)},
-            {QStringLiteral("date_from"), row.span.from.toString(Qt::ISODate)},
-            {QStringLiteral("date_to"),
-             row.span.to ? QJsonValue(row.span.to->toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("cells"), cellsJson},
-            {QStringLiteral("total_hours"), hoursText(total)},
-            {QStringLiteral("month_total_hours"), monthTotal == monthTotals.end()
-                                                      ? QJsonValue(QJsonValue::Null)
-                                                      : QJsonValue(hoursText(monthTotal->second))}});
+        group->push_back(GridCell{q.value(1).toString(), storedHours(q.value(2)), storedHours(q.value(3)),
+                                  markFromCode(q.value(4).toString()).value_or(Mark::Worked)});
     }
+    return cells;
+}
+
+void writeHoursOrNull(JsonWriter& w, const std::optional<std::int64_t>& hundredths) {
+    if (hundredths) {
+        w.string(hoursText(*hundredths));
+    } else {
+        w.null();
+    }
+}
+
+// The grid answer, written straight into bytes: a site of several hundred people kept by shift is tens of
+// thousands of cells, and building them as a JSON tree first cost more than reading them.
+QByteArray gridJson(Database& db, const Sheet& sheet) {
+    const std::vector<Row> rows = loadRows(db, sheet);
+    const QHash<QString, std::vector<GridCell>> cells = cellsByAssignment(db, sheet);
+    const std::map<QString, std::int64_t> monthTotals = loadMonthTotals(db, sheet);
     const QString blocked = blockedReason(sheet);
-    return {{QStringLiteral("period"), periodJson(sheet, sheetTotals(db, sheet))},
-            {QStringLiteral("days"), days},
-            {QStringLiteral("rows"), rowsJson},
-            {QStringLiteral("can_edit"), blocked.isEmpty()},
-            {QStringLiteral("blocked_reason"), textOrNull(blocked)}};
+    JsonWriter w;
+    w.beginObject();
+    w.key(QLatin1StringView("period"));
+    w.value(periodJson(sheet, sheetTotals(db, sheet)));
+    w.key(QLatin1StringView("days"));
+    w.beginArray();
+    for (QDate d = sheet.first(); d <= sheet.last(); d = d.addDays(1)) {
+        w.string(d.toString(Qt::ISODate));
+    }
+    w.endArray();
+    w.key(QLatin1StringView("rows"));
+    w.beginArray();
+    static const std::vector<GridCell> none;
+    for (const Row& row : rows) {
+        w.beginObject();
+        w.key(QLatin1StringView("assignment_id"));
+        w.string(row.assignmentId);
+        w.key(QLatin1StringView("employee_id"));
+        w.string(row.employeeId);
+        w.key(QLatin1StringView("employee_name"));
+        w.string(row.employeeName);
+        w.key(QLatin1StringView("post_id"));
+        w.string(row.postId);
+        w.key(QLatin1StringView("post_name"));
+        w.string(row.postName);
+        w.key(QLatin1StringView("schedule_type"));
+        w.textOrNull(row.scheduleType.isEmpty() ? QString() : row.scheduleType);
+        w.key(QLatin1StringView("date_from"));
+        w.string(row.span.from.toString(Qt::ISODate));
+        w.key(QLatin1StringView("date_to"));
+        w.textOrNull(row.span.to ? row.span.to->toString(Qt::ISODate) : QString());
+        w.key(QLatin1StringView("cells"));
+        w.beginArray();
+        std::int64_t total = 0;
+        const auto found = cells.constFind(row.assignmentId);
+        for (const GridCell& c : found == cells.cend() ? none : *found) {
+            total += c.hours.value_or(0);
+            w.beginObject();
+            w.key(QLatin1StringView("work_date"));
+            w.string(c.date);
+            w.key(QLatin1StringView("planned_hours"));
+            writeHoursOrNull(w, c.planned);
+            w.key(QLatin1StringView("hours"));
+            writeHoursOrNull(w, c.hours);
+            w.key(QLatin1StringView("mark"));
+            w.string(markCode(c.mark));
+            w.key(QLatin1StringView("is_month_total"));
+            w.boolean(false);
+            w.endObject();
+        }
+        w.endArray();
+        w.key(QLatin1StringView("total_hours"));
+        w.string(hoursText(total));
+        w.key(QLatin1StringView("month_total_hours"));
+        const auto monthTotal = monthTotals.find(row.assignmentId);
+        writeHoursOrNull(w, monthTotal == monthTotals.end()
+                                ? std::nullopt
+                                : std::optional<std::int64_t>(monthTotal->second));
+        w.endObject();
+    }
+    w.endArray();
+    w.key(QLatin1StringView("can_edit"));
+    w.boolean(blocked.isEmpty());
+    w.key(QLatin1StringView("blocked_reason"));
+    w.textOrNull(blocked.isEmpty() ? QString() : blocked);
+    w.endObject();
+    return w.take();
+}
+
+Response gridAnswer(QByteArray json) {
+    return Response{200, std::move(json), "application/json", {}};
 }
 
 // The grid after a command: the month read again, so the answer is exactly what was stored.
-QJsonObject freshGrid(Database& db, Sheet& sheet) {
+QByteArray freshGrid(Database& db, Sheet& sheet) {
     sheet.period = findPeriod(db, sheet.siteId, sheet.month.year, sheet.month.month);
     return gridJson(db, sheet);
 }
@@ -414,7 +488,7 @@ Response grid(Call& call) {
     if (auto refusal = openSheet(call, sheet)) {
         return *refusal;
     }
-    return Response::json(gridJson(call.db(), sheet));
+    return gridAnswer(gridJson(call.db(), sheet));
 }
 
 // ---- commands on cells ----
@@ -542,9 +616,9 @@ Response applyCells(Call& call, Sheet& sheet, const QJsonArray& list, bool singl
     }
     Transaction tx(db);
     writeCells(call, sheet, writes);
-    const QJsonObject answer = freshGrid(db, sheet);
+    QByteArray answer = freshGrid(db, sheet);
     tx.commit();
-    return Response::json(answer);
+    return gridAnswer(std::move(answer));
 }
 
 Response setCell(Call& call) {
@@ -636,9 +710,9 @@ Response setMonthTotals(Call& call) {
     }
     stepVersion(db, periodId);
     audit(call, periodId, QStringLiteral("month_totals_set"), changes);
-    const QJsonObject answer = freshGrid(db, sheet);
+    QByteArray answer = freshGrid(db, sheet);
     tx.commit();
-    return Response::json(answer);
+    return gridAnswer(std::move(answer));
 }
 
 // ---- the entry mode, schedules, filling ----
@@ -674,7 +748,7 @@ Response setEntryMode(Call& call) {
     }
     Database& db = call.db();
     if (*mode == sheet.mode()) {
-        return Response::json(gridJson(db, sheet));
+        return gridAnswer(gridJson(db, sheet));
     }
     Transaction tx(db);
     const EntryMode from = sheet.mode();
@@ -702,9 +776,9 @@ Response setEntryMode(Call& call) {
                                                       {QStringLiteral("to"), entryModeCode(*mode)}}},
            {QStringLiteral("erased"),
             QJsonObject{{QStringLiteral("from"), erased}, {QStringLiteral("to"), 0}}}});
-    const QJsonObject answer = freshGrid(db, sheet);
+    QByteArray answer = freshGrid(db, sheet);
     tx.commit();
-    return Response::json(answer);
+    return gridAnswer(std::move(answer));
 }
 
 Response generateSchedule(Call& call) {
@@ -836,9 +910,9 @@ Response closePeriod(Call& call) {
                                                   {QStringLiteral("to"), QStringLiteral("closed")}}},
            {QStringLiteral("fact"), QJsonObject{{QStringLiteral("from"), QJsonValue(QJsonValue::Null)},
                                                 {QStringLiteral("to"), hoursText(totals.fact)}}}});
-    const QJsonObject answer = freshGrid(db, sheet);
+    QByteArray answer = freshGrid(db, sheet);
     tx.commit();
-    return Response::json(answer);
+    return gridAnswer(std::move(answer));
 }
 
 Response reopenPeriod(Call& call) {
@@ -889,9 +963,9 @@ Response reopenPeriod(Call& call) {
           {{QStringLiteral("status"), QJsonObject{{QStringLiteral("from"), QStringLiteral("closed")},
                                                   {QStringLiteral("to"), QStringLiteral("draft")}}}},
           basis);
-    const QJsonObject answer = freshGrid(db, sheet);
+    QByteArray answer = freshGrid(db, sheet);
     tx.commit();
-    return Response::json(answer);
+    return gridAnswer(std::move(answer));
 }
 
 } // namespace

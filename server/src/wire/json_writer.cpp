@@ -1,5 +1,9 @@
 #include "wire/json_writer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace demo {
 
 void JsonWriter::separate() {
@@ -98,6 +102,38 @@ void JsonWriter::textOrNull(const QString& text) {
         null();
     } else {
         string(text);
+    }
+}
+
+void JsonWriter::value(const QJsonValue& json) {
+    switch (json.type()) {
+    case QJsonValue::Object:
+        separate();
+        out_ += QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+        break;
+    case QJsonValue::Array:
+        separate();
+        out_ += QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact);
+        break;
+    case QJsonValue::String:
+        string(json.toString());
+        break;
+    case QJsonValue::Bool:
+        boolean(json.toBool());
+        break;
+    case QJsonValue::Double: {
+        separate();
+        // A whole number is written as one, as the tree's own writer does.
+        const double number = json.toDouble();
+        const auto whole = json.toInteger();
+        out_ += static_cast<double>(whole) == number ? QByteArray::number(whole)
+                                                     : QByteArray::number(number, 'g', 17);
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        null();
+        break;
     }
 }
 

@@ -2,6 +2,7 @@
 // Writes JSON straight into bytes. Large lists (the whole staff registry) are written row by row this way:
 // building QJsonObject trees and serialising them costs several times more than the database work.
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +24,8 @@ class JsonWriter {
     void null();
     // Text or null: a null QString (not an empty one) is written as null.
     void textOrNull(const QString& text);
+    // A small tree built the usual way (a period's head, totals) inside a large answer written here.
+    void value(const QJsonValue& json);
 
     QByteArray take();
 

@@ -43,14 +43,56 @@ function writeHours(units: bigint, scale: number): string {
   return negative ? `-${body}` : body;
 }
 
+// Values are added as whole units at six decimal places while they fit: such a count is an integer that a
+// JavaScript number holds exactly as long as it stays a safe integer, which covers every real timesheet many
+// times over, and adding numbers is far cheaper than making a BigInt of every value in a site's month. A value
+// with more places, or a total past the safe range, carries the sum over to BigInt.
+const FAST_SCALE = 6;
+const FAST_INTEGER_DIGITS = 9;
+
+/** An exact running sum of decimal hour strings, at the largest scale among them. */
+export class HoursTotal {
+  private fast = 0;
+  private exact: bigint | null = null;
+  private exactScale = FAST_SCALE;
+  private scale = 0;
+
+  add(text: string): void {
+    const parts = HOURS_TEXT.exec(text.trim());
+    if (parts === null) {
+      throw new Error(`часы передаются десятичной строкой, получено «${text}»`);
+    }
+    const [, sign, integer = '', fraction = ''] = parts;
+    if (fraction.length > this.scale) this.scale = fraction.length;
+    if (this.exact === null && fraction.length <= FAST_SCALE && integer.length <= FAST_INTEGER_DIGITS) {
+      const units = Number(integer) * 10 ** FAST_SCALE + Number(fraction.padEnd(FAST_SCALE, '0'));
+      const next = sign === '-' ? this.fast - units : this.fast + units;
+      if (Number.isSafeInteger(next)) {
+        this.fast = next;
+        return;
+      }
+    }
+    this.exact ??= BigInt(this.fast);
+    const value = readHours(text);
+    const scale = Math.max(this.exactScale, value.scale);
+    this.exact = atScale({ units: this.exact, scale: this.exactScale }, scale) + atScale(value, scale);
+    this.exactScale = scale;
+  }
+
+  /** The sum as a decimal string: "12.1" + "24.2" → "36.3"; nothing added → "0". */
+  total(): string {
+    const units = this.exact ?? BigInt(this.fast);
+    const scale = this.exact === null ? FAST_SCALE : this.exactScale;
+    // Every value had at most `this.scale` places, so the extra places are zeros and the division is exact.
+    return writeHours(units / 10n ** BigInt(scale - this.scale), this.scale);
+  }
+}
+
 /** Exact sum at the largest scale among the items: "12.1" + "24.2" → "36.3", no items → "0". */
 export function sumHours(items: readonly string[]): string {
-  const values = items.map(readHours);
-  let scale = 0;
-  for (const value of values) if (value.scale > scale) scale = value.scale;
-  let total = 0n;
-  for (const value of values) total += atScale(value, scale);
-  return writeHours(total, scale);
+  const total = new HoursTotal();
+  for (const item of items) total.add(item);
+  return total.total();
 }
 
 /** left − right, sign kept: "558" − "560.5" → "-2.5". */

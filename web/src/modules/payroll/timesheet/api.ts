@@ -37,14 +37,17 @@ function checkedPeriod(period: PeriodOut): PeriodOut {
   return { ...period, totals: checkedTotals(period.totals) };
 }
 
-function checkedCell(cell: CellOut): CellOut {
-  return { ...cell, planned_hours: decimalOrNull(cell.planned_hours), hours: decimalOrNull(cell.hours) };
+// Cells are checked where they lie rather than copied: a site's month is tens of thousands of them, and the
+// parsed answer belongs to this read alone.
+function checkCell(cell: CellOut): void {
+  decimalOrNull(cell.planned_hours);
+  decimalOrNull(cell.hours);
 }
 
 function checkedRow(row: GridRowOut): GridRowOut {
+  for (const cell of row.cells) checkCell(cell);
   return {
     ...row,
-    cells: row.cells.map(checkedCell),
     total_hours: toDecimalString(row.total_hours),
     month_total_hours: decimalOrNull(row.month_total_hours),
   };

@@ -119,6 +119,19 @@ describe('footers', () => {
     expect(dayFooter(rows, D3)).toBe(shown);
   });
 
+  it('gives each day of the same rows its own sum', () => {
+    const D4 = '2026-08-04';
+    const rows = [
+      withCells('a', day(D3, '12'), day(D4, '8')),
+      withCells('b', day(D3, '11.5'), day(D4, null, { mark: 'absent' })),
+    ];
+    expect([dayFooter(rows, D3), dayFooter(rows, D4), dayFooter(rows, '2026-08-05')]).toEqual([
+      '23,5',
+      '8',
+      '—',
+    ]);
+  });
+
   const total = (hours: string | null) =>
     rowOf({ month_total_hours: hours === null ? null : toDecimalString(hours) });
   it.each<[title: string, rows: GridRowOut[], shown: string]>([

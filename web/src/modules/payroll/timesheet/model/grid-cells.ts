@@ -1,7 +1,7 @@
 // The timesheet grid's cell rules as pure functions: which days exist for an assignment, what a day cell shows,
 // the footers and the weekday captions. The grid component only wires these into columns.
 
-import { formatHours, sumHours } from '@/shared/hours/format';
+import { HoursTotal, formatHours, sumHours } from '@/shared/hours/format';
 import { ABSENT } from '@/shared/text/typography';
 
 import type { CellOut, EntryMode, GridOut, GridRowOut } from '../types';
@@ -75,8 +75,34 @@ export function footerHours(values: readonly (string | null)[]): string {
   return present.length === 0 ? ABSENT : formatHours(sumHours(present));
 }
 
+// Every day's recorded hours, summed in one pass over the rows and kept per rows array: the grid asks for the
+// footers column by column, and a pass per day would read a site's whole month once for each of its days.
+const hoursByDay = new WeakMap<readonly GridRowOut[], Map<string, HoursTotal>>();
+
+function recordedHoursByDay(rows: readonly GridRowOut[]): Map<string, HoursTotal> {
+  let byDay = hoursByDay.get(rows);
+  if (byDay === undefined) {
+    byDay = new Map();
+    for (const row of rows) {
+      for (const cell of row.cells) {
+        if (cell.is_month_total || cell.hours === null) continue;
+        let total = byDay.get(cell.work_date);
+        if (total === undefined) {
+          total = new HoursTotal();
+          byDay.set(cell.work_date, total);
+        }
+        total.add(cell.hours);
+      }
+    }
+    hoursByDay.set(rows, byDay);
+  }
+  return byDay;
+}
+
+/** A day's footer: "—" when nobody has hours recorded that day. */
 export function dayFooter(rows: readonly GridRowOut[], date: string): string {
-  return footerHours(rows.map((row) => dayCell(row, date)?.hours ?? null));
+  const total = recordedHoursByDay(rows).get(date);
+  return total === undefined ? ABSENT : formatHours(total.total());
 }
 
 export function monthTotalFooter(rows: readonly GridRowOut[]): string {
