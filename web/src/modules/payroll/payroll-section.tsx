@@ -7,17 +7,24 @@ import { viewDef } from '@/shared/rbac/sections';
 
 import { PayrollTabs } from './components/payroll-tabs';
 import { PAYROLL_SECTION } from './model/route';
+import { OfficialView } from './official/official-view';
+import { registerOfficialPanels } from './official/register-panels';
 import { TimesheetView } from './timesheet/timesheet-view';
 
+registerOfficialPanels();
+
 /**
- * The section "Расчёт" at "/payroll/{view}": the tab strip over the view. The timesheet takes the whole width of
- * the section (31 day columns need more than a detail column could give); the other views keep their placeholder
- * until their screens are built, and an unknown or closed view is explained by it too.
+ * The section "Расчёт" at "/payroll/{view}": the tab strip over the view. The timesheet and the official contour
+ * take the whole width of the section (31 day columns, or thirteen and more money columns, need more than a detail
+ * column could give); the other views keep their placeholder until their screens are built, and an unknown or
+ * closed view is explained by it too.
  */
 export function PayrollSection({ section, view, rowId }: SectionScreenProps) {
   const { permissions } = useSession();
   const def = viewDef(PAYROLL_SECTION, view);
-  const timesheet = view === 'timesheet' && def !== undefined && canOpenView(def, permissions);
+  const open = def !== undefined && canOpenView(def, permissions);
+  const timesheet = view === 'timesheet' && open;
+  const official = view === 'official' && open;
   return (
     <SectionScreen>
       <DetailPane tabs={<PayrollTabs current={view} />}>
@@ -25,6 +32,11 @@ export function PayrollSection({ section, view, rowId }: SectionScreenProps) {
           <>
             <h1 className="visually-hidden">Табель</h1>
             <TimesheetView />
+          </>
+        ) : official ? (
+          <>
+            <h1 className="visually-hidden">Официально</h1>
+            <OfficialView />
           </>
         ) : (
           <SectionPlaceholder section={section} view={view} rowId={rowId} />
