@@ -27,6 +27,10 @@ void addAccountableExportRoutes(Router& router);
 void addMoneyFileRoutes(Router& router);
 // A site's monthly timesheet: the grid, cells and month totals, schedules, closing and reopening.
 void addTimesheetRoutes(Router& router);
+// The official contour: periods from the 15th, rows, writ percents, states, closing with the carry-over,
+// reopening, the workbook (the reads add the commands' routes too).
+void addOfficialRoutes(Router& router);
+void addOfficialCommandRoutes(Router& router);
 
 inline void addAllRoutes(Router& router) {
     addHealthRoutes(router);
@@ -47,6 +51,7 @@ inline void addAllRoutes(Router& router) {
     addAccountableExportRoutes(router);
     addMoneyFileRoutes(router);
     addTimesheetRoutes(router);
+    addOfficialRoutes(router);
 }
 
 } // namespace demo

@@ -131,6 +131,8 @@ std::vector<RoleDef> roles() {
                 QStringLiteral("core.setting.view"),    QStringLiteral("core.setting.edit"),
                 QStringLiteral("core.user.view"),       QStringLiteral("core.audit.view"),
                 QStringLiteral("hiring.blacklist.view")};
+    // A closed official period is reopened only by the administrator: the finance department closes it.
+    finance.removeAll(QStringLiteral("core.official.reopen_period"));
 
     return {
         {"finance", "Финансовый директор", "Финансы", "all", finance, {}},

@@ -1,4 +1,5 @@
 #include "seed/seed.h"
+#include "seed/official.h"
 #include "seed/timesheets.h"
 
 namespace demo::seed {
@@ -14,6 +15,7 @@ std::vector<DemoAccount> generate(Database& db, const SeedOptions& options) {
     seedMoney(db, world, options);
     seedPeopleDebts(db, world, options);
     seedTimesheets(db, world, options);
+    seedOfficial(db, world, options);
     const std::vector<std::pair<QString, QString>> facts = {
         {QStringLiteral("seed"), QString::number(options.seed)},
         {QStringLiteral("scale"), QString::number(options.scale)},

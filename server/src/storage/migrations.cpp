@@ -367,6 +367,59 @@ const std::vector<Migration>& migrations() {
                             " assignment_id TEXT NOT NULL REFERENCES assignments(id), hours TEXT NOT NULL,"
                             " PRIMARY KEY (period_id, assignment_id)) WITHOUT ROWID"),
          }},
+        {6,
+         {
+             // The official contour: periods from the 15th to the 15th, linked to a pay-sheet month. Its
+             // stored settings are text values under a key (the pay-sheet month offset, the weekly columns).
+             QStringLiteral("CREATE TABLE official_settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)"),
+             QStringLiteral("INSERT INTO official_settings (key, value) VALUES ('payroll_month_offset', '0'),"
+                            " ('weekly_columns', '1,2,3,4,5')"),
+             QStringLiteral(
+                 "CREATE TABLE official_periods (id TEXT PRIMARY KEY, date_from TEXT NOT NULL UNIQUE,"
+                 " date_to TEXT NOT NULL, payroll_year INTEGER NOT NULL, payroll_month INTEGER NOT NULL,"
+                 " status TEXT NOT NULL CHECK (status IN ('open', 'closed')), closed_at INTEGER,"
+                 " closed_by TEXT, reopened_at INTEGER, reopened_by TEXT, reopen_basis TEXT,"
+                 " created_at INTEGER NOT NULL, created_by TEXT, version INTEGER NOT NULL DEFAULT 1)"),
+             // One row per person and period, plus the rows a closing carried in. Money is kopecks; the writ
+             // percent is its decimal text ("70.00"). A carried row zeroed by a reopening keeps the basis.
+             QStringLiteral(
+                 "CREATE TABLE official_rows (id TEXT PRIMARY KEY,"
+                 " period_id TEXT NOT NULL REFERENCES official_periods(id),"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id), gross INTEGER NOT NULL,"
+                 " writ_percent TEXT, state TEXT NOT NULL CHECK (state IN ('can_pay', 'paid',"
+                 " 'check_details', 'via_cashbox', 'check_with_responsible')), note TEXT,"
+                 " is_carried_in INTEGER NOT NULL DEFAULT 0,"
+                 " carried_from_period_id TEXT REFERENCES official_periods(id),"
+                 " carried_from_row_id TEXT REFERENCES official_rows(id), carry_refused_basis TEXT,"
+                 " carry_reverted_basis TEXT, created_at INTEGER NOT NULL,"
+                 " version INTEGER NOT NULL DEFAULT 1)"),
+             QStringLiteral("CREATE UNIQUE INDEX official_rows_own ON official_rows(period_id, employee_id)"
+                            " WHERE is_carried_in = 0"),
+             QStringLiteral("CREATE INDEX official_rows_employee ON official_rows(employee_id)"),
+             QStringLiteral(
+                 "CREATE INDEX official_rows_carried_from ON official_rows(carried_from_period_id)"),
+             // Payment records of a row: never edited, cancelled by a reversal record (negative amount,
+             // reversal_of_id set). paid_at null: entered, not yet paid out.
+             QStringLiteral(
+                 "CREATE TABLE official_tranches (id TEXT PRIMARY KEY,"
+                 " row_id TEXT NOT NULL REFERENCES official_rows(id),"
+                 " kind TEXT NOT NULL CHECK (kind IN ('main', 'weekly', 'carry_over')), week_no INTEGER,"
+                 " amount INTEGER NOT NULL, paid_at INTEGER,"
+                 " reversal_of_id TEXT REFERENCES official_tranches(id), reversal_basis TEXT,"
+                 " created_at INTEGER NOT NULL, created_by TEXT, version INTEGER NOT NULL DEFAULT 1)"),
+             QStringLiteral("CREATE INDEX official_tranches_row ON official_tranches(row_id)"),
+             QStringLiteral(
+                 "CREATE UNIQUE INDEX official_tranches_reversal ON official_tranches(reversal_of_id)"
+                 " WHERE reversal_of_id IS NOT NULL"),
+             // Bailiffs' writ orders: the percent withheld from a person's official part while in force.
+             QStringLiteral(
+                 "CREATE TABLE official_writ_orders (id TEXT PRIMARY KEY,"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id), percent TEXT NOT NULL,"
+                 " document_number TEXT, basis TEXT NOT NULL, date_from TEXT NOT NULL, date_to TEXT,"
+                 " created_at INTEGER NOT NULL, created_by TEXT)"),
+             QStringLiteral(
+                 "CREATE INDEX official_writ_orders_employee ON official_writ_orders(employee_id)"),
+         }},
     };
     return list;
 }
