@@ -11,10 +11,11 @@ import {
   officialGridOf,
   officialPeriodOf,
   officialRowOf,
+  reopenPreviewOf,
   reviewOf,
 } from '@/shared/official/fixtures';
 import { PERCENT_NOT_A_NUMBER } from '@/shared/official/percent';
-import { NO_CLOSE_RIGHT } from '@/shared/official/texts';
+import { NO_CLOSE_RIGHT, NO_STATE_CHOSEN, REOPEN_BASIS_SHORT } from '@/shared/official/texts';
 import type { OfficialGridOut, OfficialPeriodOut } from '@/shared/official/types';
 
 import { CARRIED_PERCENT_REASON } from './model/columns';
@@ -116,6 +117,7 @@ function serve(
     if (url.pathname === '/api/v1/official/periods') return list(options.periods ?? [AUGUST, JULY]);
     if (url.pathname.endsWith('/grid')) return grid;
     if (url.pathname.endsWith('/close-preview')) return options.preview ?? closePreviewOf();
+    if (url.pathname.endsWith('/reopen-preview')) return options.preview ?? reopenPreviewOf();
     throw new Error(`unexpected ${call.path}`);
   };
 }
@@ -142,6 +144,8 @@ function show(address: string) {
 const writes = (): Call[] => fake.calls.filter((call) => call.method !== 'GET');
 const gridReads = () => fake.calls.filter((call) => call.path.includes('/grid'));
 
+// Queries by text compare against the text with every space made ordinary, no-break ones included, so the
+// expected sentences below use ordinary spaces where the screen joins a count to its noun with a no-break one.
 describe('access and the period', () => {
   it('without the view right shows only the access state and asks the server nothing', () => {
     fake.permissions = ['core.payroll.view'];
@@ -380,5 +384,144 @@ describe('closing', () => {
     await user.click(screen.getByRole('button', { name: 'Закрыть период' }));
     expect(screen.getByText(NO_CLOSE_RIGHT)).toBeDefined();
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+describe('states', () => {
+  it("changes a row's state from its cell with the row version", async () => {
+    serve(officialGridOf({ rows: [IVANOV] }), { writes: () => IVANOV });
+    const user = show('/payroll/official');
+    await user.click(await screen.findByRole('combobox', { name: 'Состояние строки, Иванов Пётр' }));
+    await user.click(await screen.findByRole('option', { name: 'через кассу' }));
+    await waitFor(() => {
+      expect(writes()).toHaveLength(1);
+    });
+    expect(writes()[0]).toEqual({
+      method: 'PUT',
+      path: '/api/v1/official/rows/r-1/state',
+      body: { state: 'via_cashbox', version: 7 },
+    });
+    // The drop-down's clicks are its own: the grid's cursor did not come to the state cell.
+    const cell = screen.getByRole('gridcell', { name: 'Иванов Пётр, Состояние' });
+    expect(cell.getAttribute('aria-selected')).toBe('false');
+  });
+
+  it('assigns one state to the selected rows and says what it did', async () => {
+    serve(officialGridOf({ rows: [IVANOV, PETROV] }), {
+      writes: () => ({ changed: 2, skipped: [], grid: officialGridOf() }),
+    });
+    const user = show('/payroll/official');
+    await user.click(await screen.findByRole('gridcell', { name: 'Иванов Пётр, Выплачено' }));
+    await user.keyboard('{Shift>}{ArrowDown}{/Shift}');
+    const strip = await screen.findByRole('region', { name: 'Состояние для выделенных строк' });
+    expect(within(strip).getByText('Выделено 2 строки · присвоить состояние')).toBeDefined();
+    await user.click(within(strip).getByRole('button', { name: 'Присвоить' }));
+    expect(screen.getByText(NO_STATE_CHOSEN)).toBeDefined();
+    expect(writes()).toEqual([]);
+    await user.click(within(strip).getByRole('combobox', { name: 'Состояние для выделенных строк' }));
+    await user.click(await screen.findByRole('option', { name: 'выплачено' }));
+    await user.click(within(strip).getByRole('button', { name: 'Присвоить' }));
+    await waitFor(() => {
+      expect(writes()).toHaveLength(1);
+    });
+    expect(writes()[0]).toEqual({
+      method: 'POST',
+      path: '/api/v1/official/periods/op-8/states',
+      body: { row_ids: ['r-1', 'r-2'], state: 'paid' },
+    });
+    expect(await screen.findByText('Состояние «выплачено» присвоено 2 строкам.')).toBeDefined();
+  });
+});
+
+describe('writ orders and new periods', () => {
+  it('compares the period before and after applying writ orders', async () => {
+    const after = officialGridOf({
+      rows: [IVANOV, { ...PETROV, writ_percent: '50.00' as never, balance: -100 as never }],
+    });
+    serve(officialGridOf({ rows: [IVANOV, PETROV] }), { writes: () => after });
+    const user = show('/payroll/official');
+    await screen.findByRole('grid');
+    await user.click(screen.getByRole('button', { name: 'Проставить проценты' }));
+    expect(
+      await screen.findByText(
+        'Процент проставлен: строк изменилось 1. Строк с переплатой 1 — на них удержание не встаёт, разберите их вручную.',
+      ),
+    ).toBeDefined();
+    expect(writes()).toEqual([
+      { method: 'POST', path: '/api/v1/official/periods/op-8/apply-writs', body: undefined },
+    ]);
+  });
+
+  it('proposes the month after the most recent period, moves it by the arrows and opens the new period', async () => {
+    const created = officialPeriodOf({ id: 'op-10', title: '15.10.2026 — 14.11.2026' });
+    serve(officialGridOf({ rows: [IVANOV] }), { writes: () => created });
+    const user = show('/payroll/official');
+    await screen.findByRole('grid');
+    await user.click(screen.getByRole('button', { name: 'Завести период' }));
+    const strip = screen.getByRole('region', { name: 'Заведём период' });
+    expect(within(strip).getByText('15.09.2026 — 14.10.2026')).toBeDefined();
+    await user.click(within(strip).getByRole('button', { name: '→' }));
+    expect(within(strip).getByText('15.10.2026 — 14.11.2026')).toBeDefined();
+    await user.click(within(strip).getByRole('button', { name: 'Завести' }));
+    expect(await screen.findByText('Период 15.10.2026 — 14.11.2026 заведён и открыт.')).toBeDefined();
+    expect(writes()).toEqual([
+      { method: 'POST', path: '/api/v1/official/periods', body: { year: 2026, month: 10 } },
+    ]);
+    expect(fake.locations.at(-1)).toBe('?f.official=op-10');
+    expect(screen.queryByRole('region', { name: 'Заведём период' })).toBeNull();
+  });
+});
+
+describe('reopening', () => {
+  it('asks for a basis of three characters and sends it trimmed with the version', async () => {
+    const closed = { ...JULY, version: 11, closed_by_name: 'Смирнова Анна' };
+    serve(officialGridOf({ period: closed, rows: [IVANOV], can_edit: false }), {
+      periods: [closed],
+      writes: () => ({ period: { ...closed, status: 'open' }, reverted_rows: 3, reverted_total: 4_500_000 }),
+    });
+    const user = show('/payroll/official');
+    expect(await screen.findByText('Закрыт · Смирнова Анна')).toBeDefined();
+    await user.click(screen.getByRole('button', { name: 'Переоткрыть' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Переоткрыть период 15.07.2026 — 14.08.2026?' });
+    await within(dialog).findByText('Вернётся 45 000,00 по 3 строкам.');
+    await user.type(within(dialog).getByLabelText(/Основание переоткрытия/), ' ой ');
+    await user.click(within(dialog).getByRole('button', { name: 'Переоткрыть' }));
+    expect(within(dialog).getByText(REOPEN_BASIS_SHORT)).toBeDefined();
+    expect(writes()).toEqual([]);
+    await user.type(within(dialog).getByLabelText(/Основание переоткрытия/), 'ошибка в сумме');
+    await user.click(within(dialog).getByRole('button', { name: 'Переоткрыть' }));
+    expect(
+      await within(dialog).findByText(
+        'Период вернулся в работу. Отменено переносом 45 000,00 по 3 строкам в следующем периоде.',
+      ),
+    ).toBeDefined();
+    expect(writes()).toEqual([
+      {
+        method: 'POST',
+        path: '/api/v1/official/periods/op-7/reopen',
+        body: { version: 11, basis: 'ой ошибка в сумме' },
+      },
+    ]);
+  });
+
+  it('refuses reopening while carried rows were paid from, naming who', async () => {
+    serve(officialGridOf({ period: JULY, rows: [IVANOV], can_edit: false }), {
+      periods: [JULY],
+      preview: reopenPreviewOf({
+        blockers: ['по перенесённым строкам уже выплачивали'],
+        paid_rows: 1,
+        paid_total: 200_000,
+        paid_people: ['Иванов П.'],
+      }),
+    });
+    const user = show('/payroll/official');
+    await user.click(await screen.findByRole('button', { name: 'Переоткрыть' }));
+    const dialog = await screen.findByRole('dialog');
+    expect(await within(dialog).findByText('Переоткрыть нельзя, вот почему:')).toBeDefined();
+    expect(
+      within(dialog).getByText(/^По перенесённым строкам уже выплачивали: Иванов П\. — всего 2.000,00\./),
+    ).toBeDefined();
+    expect(within(dialog).queryByLabelText(/Основание переоткрытия/)).toBeNull();
+    expect(within(dialog).queryByRole('button', { name: 'Переоткрыть' })).toBeNull();
   });
 });
