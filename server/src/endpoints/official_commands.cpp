@@ -225,7 +225,6 @@ Response upsertRows(Call& call) {
             reject(QStringLiteral("Строка этого человека уже есть в загрузке выше."));
             continue;
         }
-        seen.insert(w.employeeId);
         w.gross = in.value(QStringLiteral("gross_official")).toInteger();
         if (w.gross < 0) {
             reject(QStringLiteral("Полная официальная сумма не бывает отрицательной."));
@@ -267,6 +266,7 @@ Response upsertRows(Call& call) {
             reject(kStale);
             continue;
         }
+        seen.insert(w.employeeId);
         writes.push_back(std::move(w));
     }
     QJsonObject changes;
