@@ -319,5 +319,30 @@ TEST(OfficialSeed, FivePeriodsWhoseEveryRowKeepsTheIdentity) {
     }
 }
 
+TEST(OfficialSeed, OnTheFirstDayOfAPeriodTranchesAreEnteredButNothingIsPaidAhead) {
+    auto opened = Database::open(QStringLiteral(":memory:"));
+    ASSERT_TRUE(opened.ok());
+    Database& db = **opened;
+    const seed::SeedOptions options{3, 1, QDate(2027, 1, 15), 1'799'992'800'000}; // 06:00 UTC;
+    seed::World world;
+    Transaction tx(db);
+    seed::seedAccessCatalogue(db);
+    seed::seedCatalogues(db, world, options);
+    seed::seedOrganisation(db, world, options);
+    seed::seedPeople(db, world, options);
+    seed::seedOfficial(db, world, options);
+    tx.commit();
+    const auto periods = officialapi::listPeriods(db, std::nullopt);
+    ASSERT_EQ(periods.size(), 5u);
+    EXPECT_EQ(periods[0].title(), QStringLiteral("15.01.2027 — 14.02.2027"));
+    EXPECT_EQ(periods[4].title(), QStringLiteral("15.09.2026 — 14.10.2026"));
+    const Totals current = periodTotals(officialapi::factsOf(officialapi::loadRows(db, periods[0].id)));
+    EXPECT_GT(current.unpaidTranches, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM official_tranches WHERE paid_at > :now"),
+                        {{QStringLiteral(":now"), options.nowMs}})
+                  .toLongLong(),
+              0);
+}
+
 } // namespace
 } // namespace demo::official

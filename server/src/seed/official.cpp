@@ -219,7 +219,7 @@ void seedOfficial(Database& db, const World& world, const SeedOptions& options) 
             if (day > today) {
                 return std::nullopt;
             }
-            return moment(day, 9);
+            return std::min(moment(day, 9), options.nowMs);
         };
         std::vector<Carry> carryNext;
         int overpaid = 0;
@@ -237,12 +237,14 @@ void seedOfficial(Database& db, const World& world, const SeedOptions& options) 
                                          : left * prng.between(50, 100) / 100;
             const QDate mainDay = b.dateFrom.addDays(prng.intBetween(0, 15));
             std::optional<qint64> mainPaid = paidOn(mainDay);
-            if (current && mainDay > today) {
-                return tranches; // not yet paid, not yet entered
-            }
-            if (current && undated < 12 * options.scale && prng.chance(4)) {
+            // Some main payments are entered ahead of their day (early in a period that is all there is), so
+            // the current period always has tranches entered without a date.
+            const bool ahead = mainDay > today;
+            if (current && undated < 12 * options.scale && prng.chance(ahead ? 10 : 4)) {
                 mainPaid.reset(); // entered, not yet paid out
                 ++undated;
+            } else if (current && ahead) {
+                return tranches; // not yet paid, not yet entered
             }
             write.tranche(prng.uuid(), rowId, TrancheKind::Main, std::nullopt, main, mainPaid, createdAt);
             tranches.push_back({TrancheKind::Main, main, mainPaid.has_value(), false, false});
