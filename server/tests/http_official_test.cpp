@@ -467,6 +467,39 @@ TEST_F(OfficialTest, ReopeningIsRefusedAfterAPaymentFromACarriedRowAndOtherwiseR
     EXPECT_EQ(number(totals(grid(period)), "carried_out"), 50'000'00);
 }
 
+TEST_F(OfficialTest, ACarriedInRowIsCorrectedByItsIdWithoutTouchingThePersonsOwnRow) {
+    const QString period = text(createPeriod(2030, 12), "id");
+    ASSERT_EQ(upsert(period, {rowIn(people[0], 30'000'00, QStringLiteral("50"))}).status, 200);
+    const Reply closed = send("POST", kBase + QStringLiteral("/periods/%1/close").arg(period),
+                              {{QStringLiteral("version"),
+                                number(grid(period).value(QStringLiteral("period")).toObject(), "version")}});
+    ASSERT_EQ(closed.status, 200) << closed.body.toStdString();
+    const QString next = text(closed.json(), "next_period_id");
+    ASSERT_EQ(upsert(next, {rowIn(people[0], 40'000'00, QStringLiteral("50"))}).status, 200);
+    const QJsonObject carried = rowOf(grid(next), people[0], true);
+    EXPECT_EQ(number(carried, "gross_official"), 15'000'00);
+
+    QJsonObject withPercent = rowIn(people[0], 14'000'00, QStringLiteral("10"), number(carried, "version"));
+    withPercent.insert(QStringLiteral("id"), text(carried, "id"));
+    QJsonObject amount = rowIn(people[0], 14'000'00, QJsonValue::Null, number(carried, "version"));
+    amount.insert(QStringLiteral("id"), text(carried, "id"));
+    QJsonObject elsewhere = rowIn(people[1], 1'00, QJsonValue::Null, 1);
+    elsewhere.insert(QStringLiteral("id"), text(carried, "id"));
+    const Reply reply = upsert(next, {withPercent, amount, elsewhere});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    EXPECT_EQ(number(reply.json(), "loaded"), 1);
+    const QJsonArray skipped = reply.json().value(QStringLiteral("skipped")).toArray();
+    ASSERT_EQ(skipped.size(), 2);
+    EXPECT_TRUE(text(skipped.at(0).toObject(), "reason")
+                    .startsWith(QStringLiteral("У перенесённой строки процента нет")));
+    EXPECT_FALSE(text(skipped.at(1).toObject(), "reason").isEmpty()) << "a row id of another person";
+    const QJsonObject after = reply.json().value(QStringLiteral("grid")).toObject();
+    EXPECT_EQ(number(rowOf(after, people[0], true), "gross_official"), 14'000'00);
+    EXPECT_TRUE(rowOf(after, people[0], true).value(QStringLiteral("writ_percent")).isNull());
+    EXPECT_EQ(number(rowOf(after, people[0]), "gross_official"), 40'000'00);
+    EXPECT_EQ(text(rowOf(after, people[0]), "writ_percent"), QStringLiteral("50.00"));
+}
+
 TEST_F(OfficialTest, SeveralRowsTakeAStateAndUnknownOnesAreSkipped) {
     const QString period = text(createPeriod(2030, 12), "id");
     const Reply loaded = upsert(period, {rowIn(people[0], 1'00), rowIn(people[1], 2'00)});

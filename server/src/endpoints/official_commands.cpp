@@ -142,7 +142,8 @@ struct RowWrite {
     QString percent; // empty: none
     QString state;   // empty: unchanged
     QString note;
-    std::optional<qint64> version; // nothing: the client has no row yet
+    std::optional<qint64> version;  // nothing: the client has no row yet
+    const RowRec* target = nullptr; // nothing: a new row of the person's own
 };
 
 Response upsertRows(Call& call) {
@@ -175,7 +176,7 @@ Response upsertRows(Call& call) {
             errors.insert(prefix + QStringLiteral("gross_official"),
                           QStringLiteral("Полная официальная сумма — целое число копеек"));
         }
-        for (const char* name : {"writ_percent", "state", "note"}) {
+        for (const char* name : {"id", "writ_percent", "state", "note"}) {
             const QJsonValue v = in.value(QLatin1String(name));
             if (!v.isUndefined() && !v.isNull() && !v.isString()) {
                 errors.insert(prefix + QLatin1String(name), QStringLiteral("Текст или null"));
@@ -194,9 +195,13 @@ Response upsertRows(Call& call) {
     }
     Database& db = call.db();
     Transaction tx(db);
+    // A body names a person; it lands on his own row of the period. A body may also name the row itself
+    // (`id`), which is how a carried-in row's amount or note is corrected without touching his own row.
     std::map<QString, const RowRec*> own;
+    std::map<QString, const RowRec*> byId;
     const std::vector<RowRec> rows = loadRows(db, period.id);
     for (const RowRec& r : rows) {
+        byId[r.id] = &r;
         if (!r.carriedIn) {
             own[r.employeeId] = &r;
         }
@@ -213,15 +218,27 @@ Response upsertRows(Call& call) {
                            " FROM employees WHERE id = :id"),
             {{QStringLiteral(":id"), w.employeeId}});
         w.label = name.isValid() ? name.toString() : w.employeeId;
+        const QString rowId = in.value(QStringLiteral("id")).toString();
+        if (rowId.isEmpty()) {
+            const auto mine = own.find(w.employeeId);
+            w.target = mine == own.end() ? nullptr : mine->second;
+        } else if (const auto named = byId.find(rowId);
+                   named != byId.end() && named->second->employeeId == w.employeeId) {
+            w.target = named->second;
+        }
         const auto reject = [&](const QString& reason) {
-            skipped.append(
-                skippedJson(own.count(w.employeeId) ? own[w.employeeId]->id : QString(), w.label, reason));
+            skipped.append(skippedJson(w.target ? w.target->id : rowId, w.label, reason));
         };
         if (!name.isValid()) {
             reject(QStringLiteral("Такого человека в справочнике нет."));
             continue;
         }
-        if (seen.contains(w.employeeId)) {
+        if (!rowId.isEmpty() && !w.target) {
+            reject(QStringLiteral("Такой строки этого человека в периоде нет."));
+            continue;
+        }
+        const QString key = w.target ? w.target->id : w.employeeId;
+        if (seen.contains(key)) {
             reject(QStringLiteral("Строка этого человека уже есть в загрузке выше."));
             continue;
         }
@@ -242,6 +259,10 @@ Response upsertRows(Call& call) {
                 continue;
             }
             w.percent = percentText(*parsePercent(w.percent));
+            if (w.target && w.target->carriedIn) {
+                reject(kCarriedPercent);
+                continue;
+            }
         }
         w.state = in.value(QStringLiteral("state")).toString();
         if (!w.state.isEmpty() && !knownState(w.state)) {
@@ -259,22 +280,19 @@ Response upsertRows(Call& call) {
         }
         // A row changed since the client read it, or made by someone else meanwhile, is left out: a load
         // never overwrites a concurrent change.
-        const auto existing = own.find(w.employeeId);
-        const bool stale = existing == own.end() ? w.version.has_value()
-                                                 : (!w.version || *w.version != existing->second->version);
+        const bool stale = w.target ? (!w.version || *w.version != w.target->version) : w.version.has_value();
         if (stale) {
             reject(kStale);
             continue;
         }
-        seen.insert(w.employeeId);
+        seen.insert(key);
         writes.push_back(std::move(w));
     }
     QJsonObject changes;
     for (const RowWrite& w : writes) {
-        const auto existing = own.find(w.employeeId);
         const QJsonValue percent = orNull(w.percent);
         const QJsonValue note = orNull(w.note);
-        if (existing == own.end()) {
+        if (!w.target) {
             const QString id = crypto::randomUuid();
             db.run(
                 QStringLiteral("INSERT INTO official_rows (id, period_id, employee_id, gross, writ_percent,"
@@ -293,7 +311,7 @@ Response upsertRows(Call& call) {
                                        {QStringLiteral("writ_percent"), change(QJsonValue::Null, percent)}});
             continue;
         }
-        const RowRec& r = *existing->second;
+        const RowRec& r = *w.target;
         const QString state = w.state.isEmpty() ? r.state : w.state;
         db.run(QStringLiteral("UPDATE official_rows SET gross = :g, writ_percent = :w, state = :s, note = :n,"
                               " version = version + 1 WHERE id = :id"),
@@ -311,7 +329,7 @@ Response upsertRows(Call& call) {
                                                {QStringLiteral("state"), state},
                                                {QStringLiteral("note"), note}});
         if (!diff.isEmpty()) {
-            changes.insert(w.employeeId, diff);
+            changes.insert(r.id, diff);
         }
     }
     if (!writes.empty()) {
