@@ -87,7 +87,7 @@ Response closePreview(Call& call) {
     }
     QString summary;
     if (!blockers.isEmpty()) {
-        summary = QStringLiteral("Закрыть пока нельзя: %1").arg(blockers.join(QLatin1Char(' ')));
+        summary = QStringLiteral("Закрыть пока нельзя: %1").arg(afterColon(blockers));
     } else if (plan.carry.empty()) {
         summary =
             QStringLiteral("Переносить нечего: все строки погашены, переплачены или от переноса отказались.");

@@ -138,6 +138,14 @@ QString rubles(Kopecks kopecks) {
     return accountable::formatRubles(kopecks);
 }
 
+QString afterColon(const QStringList& sentences) {
+    QString joined = sentences.join(QLatin1Char(' '));
+    if (!joined.isEmpty()) {
+        joined[0] = joined[0].toLower();
+    }
+    return joined;
+}
+
 QString counted(qint64 n, const QString& one, const QString& few, const QString& many) {
     const qint64 m = n < 0 ? -n : n;
     const qint64 lastTwo = m % 100;
@@ -314,7 +322,7 @@ ReopenPlan planReopen(const std::vector<CarriedRow>& rows, const QString& nextTi
                               .arg(withTranches.join(QStringLiteral(", ")), nextTitle));
     }
     if (!p.blockers.isEmpty()) {
-        p.summary = QStringLiteral("Переоткрыть нельзя: %1").arg(p.blockers.join(QLatin1Char(' ')));
+        p.summary = QStringLiteral("Переоткрыть нельзя: %1").arg(afterColon(p.blockers));
     } else if (p.carriedRows == 0) {
         p.summary = QStringLiteral("Переносов из этого периода нет: переоткрытие ничего не откатит.");
     } else {

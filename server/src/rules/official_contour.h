@@ -190,6 +190,9 @@ struct ReopenPlan {
 
 ReopenPlan planReopen(const std::vector<CarriedRow>& rows, const QString& nextTitle, bool nextClosed);
 
+// Sentences joined after a colon: "Закрыть пока нельзя: не проведено …".
+QString afterColon(const QStringList& sentences);
+
 // "1 234,56 ₽" as the server's sentences write amounts.
 QString rubles(Kopecks kopecks);
 // "1 строка", "2 строки", "5 строк".
