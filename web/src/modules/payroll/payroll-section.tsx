@@ -24,7 +24,9 @@ export function PayrollSection({ section, view, rowId }: SectionScreenProps) {
   const def = viewDef(PAYROLL_SECTION, view);
   const open = def !== undefined && canOpenView(def, permissions);
   const timesheet = view === 'timesheet' && open;
-  const official = view === 'official' && open;
+  // The official view explains its own refusal: a person without the right is told who sees the contour, and
+  // not one request about it is sent.
+  const official = view === 'official' && def !== undefined;
   return (
     <SectionScreen>
       <DetailPane tabs={<PayrollTabs current={view} />}>

@@ -32,6 +32,7 @@ const OTHER = officialRowOf({
 });
 
 const CURRENT = {
+  id: 'r-1',
   employee_id: 'e-1',
   gross_official: 5_525_226,
   writ_percent: '25.00',
@@ -98,6 +99,7 @@ describe('pasteBodies', () => {
     ).toEqual([
       { ...CURRENT, gross_official: 6_000_000, writ_percent: '12.5', note: null },
       {
+        id: 'r-2',
         employee_id: 'e-2',
         gross_official: 3_000_000,
         writ_percent: null,

@@ -46,6 +46,7 @@ export function fieldRefusal(field: EditableField, typed: string): string | null
 /** The row as it stands on screen, as a body. */
 export function currentBody(row: OfficialRowOut): RowIn {
   return {
+    id: row.id,
     employee_id: row.employee_id,
     gross_official: row.gross_official,
     writ_percent: row.writ_percent,

@@ -292,6 +292,11 @@ export interface ImportRowIn {
  * changed meanwhile out of the load, naming it in `skipped`.
  */
 export interface RowIn {
+  /**
+   * The row's own identifier when a row on screen is changed: a person can hold two rows in one period (his own
+   * and one carried in), and the person alone does not say which of them the change is for. Absent for a new row.
+   */
+  id?: string;
   employee_id: string;
   gross_official: number;
   writ_percent: string | null;

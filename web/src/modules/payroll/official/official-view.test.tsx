@@ -202,6 +202,7 @@ describe('typing and pasting', () => {
       body: {
         rows: [
           {
+            id: 'r-1',
             employee_id: 'e-1',
             gross_official: 6_000_050,
             writ_percent: '25.00',
@@ -265,6 +266,7 @@ describe('typing and pasting', () => {
     expect(writes()[0]?.body).toEqual({
       rows: [
         {
+          id: 'r-1',
           employee_id: 'e-1',
           gross_official: 6_000_000,
           writ_percent: '12.5',
@@ -274,6 +276,7 @@ describe('typing and pasting', () => {
         },
         // The carried-in row's percent is blocked, so only its amount lands.
         {
+          id: 'r-2',
           employee_id: 'e-2',
           gross_official: 4_500_000,
           writ_percent: null,
