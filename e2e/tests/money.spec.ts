@@ -2,24 +2,13 @@ import { expect, test, type Locator, type Page } from '@playwright/test';
 import { readFileSync } from 'node:fs';
 
 import { startDemoServer, type DemoServer } from '../support/demo-server';
+import { openSignedIn } from '../support/sign-in';
 import { seriousViolations } from '../support/axe';
 
 // The money section against the demo server: the accountable desk, a person's card and the cash operations, as
 // the finance director and as a site senior (who may look but not issue) use them.
 
 const NBSP = '\u00a0';
-
-/** Opens an address as a link would be opened: the gate asks for sign-in first, then leads to the address. */
-async function openSignedIn(page: Page, server: DemoServer, login: string, address: string) {
-  const account = server.accounts.get(login);
-  if (account === undefined) throw new Error(`the demo server has no account ${login}`);
-  await page.goto(`${server.url}${address}`);
-  await expect(page).toHaveURL(`${server.url}/login`);
-  await page.getByRole('textbox', { name: 'Имя входа' }).fill(account.login);
-  await page.getByLabel('Фраза для входа').fill(account.phrase);
-  await page.getByRole('button', { name: 'Войти' }).click();
-  await expect(page).toHaveURL(`${server.url}${address}`);
-}
 
 /** "12 345,67" or "−1 000,00" as shown → kopecks; whole numbers only, as money must be. */
 function kopecksOf(shown: string): number {

@@ -2,6 +2,7 @@ import { expect, test, type Locator, type Page } from '@playwright/test';
 
 import { seriousViolations } from '../support/axe';
 import { startDemoServer, type DemoServer } from '../support/demo-server';
+import { openSignedIn } from '../support/sign-in';
 
 // The official contour against the demo server: finance keeps the generated periods — filters, typed and pasted
 // amounts, a percent, states of several rows, writ orders, a new period, closing the previous one with its
@@ -9,21 +10,6 @@ import { startDemoServer, type DemoServer } from '../support/demo-server';
 // is the test's own, since closing and reopening change what every later test would see.
 
 const NBSP = '\u00a0';
-
-async function signIn(page: Page, server: DemoServer, login: string) {
-  const account = server.accounts.get(login);
-  if (account === undefined) throw new Error(`the demo server has no account ${login}`);
-  await page.getByRole('textbox', { name: 'Имя входа' }).fill(account.login);
-  await page.getByLabel('Фраза для входа').fill(account.phrase);
-  await page.getByRole('button', { name: 'Войти' }).click();
-}
-
-async function openSignedIn(page: Page, server: DemoServer, login: string, address: string) {
-  await page.goto(`${server.url}${address}`);
-  await expect(page).toHaveURL(`${server.url}/login`);
-  await signIn(page, server, login);
-  await expect(page).toHaveURL(`${server.url}${address}`);
-}
 
 const periodSelect = (page: Page) => page.getByRole('combobox', { name: 'Официальный период' });
 const grid = (page: Page) => page.getByRole('grid', { name: /^Официальный период / });

@@ -1,6 +1,7 @@
 import { expect, test, type Locator, type Page } from '@playwright/test';
 
 import { startDemoServer, type DemoServer } from '../support/demo-server';
+import { openSignedIn, signIn } from '../support/sign-in';
 import { seriousViolations } from '../support/axe';
 
 // The timesheet against the demo server: a time-keeper keeps a site's next month from the first typed figure to
@@ -12,22 +13,6 @@ const NO_EDIT_RIGHT = 'Права на ведение табеля у вас н�
 const NO_EDIT_RIGHT_ACTION =
   'Права на ведение табеля у вас нет. Его ведёт табельщик или финансовый отдел — попросите их, либо администратора выдать вам право.';
 const NO_CLOSE_RIGHT = 'Закрывает период финансовый отдел или табельщик. Попросите их.';
-
-async function signIn(page: Page, server: DemoServer, login: string) {
-  const account = server.accounts.get(login);
-  if (account === undefined) throw new Error(`the demo server has no account ${login}`);
-  await page.getByRole('textbox', { name: 'Имя входа' }).fill(account.login);
-  await page.getByLabel('Фраза для входа').fill(account.phrase);
-  await page.getByRole('button', { name: 'Войти' }).click();
-}
-
-/** Opens an address as a link would be opened: the gate asks for sign-in first, then leads to the address. */
-async function openSignedIn(page: Page, server: DemoServer, login: string, address: string) {
-  await page.goto(`${server.url}${address}`);
-  await expect(page).toHaveURL(`${server.url}/login`);
-  await signIn(page, server, login);
-  await expect(page).toHaveURL(`${server.url}${address}`);
-}
 
 const siteSelect = (page: Page) => page.getByRole('combobox', { name: 'Объект' });
 const monthTitle = (page: Page) => page.getByRole('group', { name: 'Месяц табеля' });

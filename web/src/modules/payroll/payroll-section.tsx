@@ -6,6 +6,7 @@ import { canOpenView } from '@/shared/rbac/permissions';
 import { viewDef } from '@/shared/rbac/sections';
 
 import { PayrollTabs } from './components/payroll-tabs';
+import './components/payroll.css';
 import { PAYROLL_SECTION } from './model/route';
 import { OfficialView } from './official/official-view';
 import { registerOfficialPanels } from './official/register-panels';

@@ -102,8 +102,8 @@ function OfficialContour({ canEdit }: { canEdit: boolean }) {
   }));
 
   return (
-    <div className="official">
-      <div className="official-toolbar">
+    <div className="payroll-view">
+      <div className="payroll-toolbar">
         <div className="official-toolbar__period">
           <SelectField
             id="official-period"

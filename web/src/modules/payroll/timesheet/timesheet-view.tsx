@@ -33,8 +33,8 @@ export function TimesheetView() {
   const options = (periods.data?.items ?? []).map((item) => ({ value: item.site_id, label: item.site_name }));
 
   return (
-    <div className="timesheet">
-      <div className="timesheet__toolbar">
+    <div className="payroll-view">
+      <div className="payroll-toolbar">
         <div className="timesheet__site">
           <SelectField
             id="timesheet-site"

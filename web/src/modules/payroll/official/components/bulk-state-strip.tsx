@@ -18,8 +18,8 @@ interface BulkStateStripProps {
 export function BulkStateStrip({ count, states, pending, onAssign }: BulkStateStripProps) {
   const [code, setCode] = useState('');
   return (
-    <section className="official-strip" aria-label="Состояние для выделенных строк">
-      <p className="official-strip__text">{selectedCaption(count)}</p>
+    <section className="payroll-strip" aria-label="Состояние для выделенных строк">
+      <p className="payroll-strip__text">{selectedCaption(count)}</p>
       <StatesSelect
         label="Состояние для выделенных строк"
         value={code}

@@ -16,8 +16,8 @@ interface CreationStripProps {
 /** The next period proposed by its start month; the server computes its bounds. */
 export function CreationStrip({ proposal, onShift, command, onCancel }: CreationStripProps) {
   return (
-    <section className="official-strip" aria-label="Заведём период">
-      <p className="official-strip__text">Заведём период</p>
+    <section className="payroll-strip" aria-label="Заведём период">
+      <p className="payroll-strip__text">Заведём период</p>
       <Button
         compact
         onClick={() => {

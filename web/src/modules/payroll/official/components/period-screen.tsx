@@ -63,7 +63,7 @@ import { BulkStateStrip } from './bulk-state-strip';
 import { CloseDialog } from './close-dialog';
 import { ExplanationLine } from './explanation-line';
 import { FilterRow } from './filter-row';
-import { PasteStrip } from './paste-strip';
+import { PasteStrip } from '../../components/paste-strip';
 import { ReopenDialog } from './reopen-dialog';
 import { ReviewStrip } from './review-strip';
 import { StatesSelect } from './states-select';
@@ -335,7 +335,7 @@ export function PeriodScreen({
         <div className="official-actions__closing">
           {closed ? (
             <>
-              <span className="official-badge">{closedBadge(period)}</span>
+              <span className="payroll-badge">{closedBadge(period)}</span>
               {canReopen ? (
                 <Button
                   compact

@@ -53,9 +53,9 @@ interface ModeConfirmProps {
 /** What the switch erases, stated in a figure, and the two answers. */
 export function ModeConfirm({ target, erased, pending, onSwitch, onKeep }: ModeConfirmProps) {
   return (
-    <section className="timesheet-strip timesheet-strip--warning" aria-label="Смена способа ведения табеля">
-      <p className="timesheet-strip__text">{eraseWarning(target, erased)}</p>
-      <div className="timesheet-strip__buttons">
+    <section className="payroll-strip payroll-strip--warning" aria-label="Смена способа ведения табеля">
+      <p className="payroll-strip__text">{eraseWarning(target, erased)}</p>
+      <div className="payroll-strip__buttons">
         <Button variant="primary" compact aria-busy={pending} onClick={onSwitch}>
           {pending ? 'Переключаем…' : 'Переключить'}
         </Button>

@@ -22,7 +22,7 @@ export function ClosedState({ period, canReopen, command, onReopen }: ClosedStat
   const [error, setError] = useState<string | null>(null);
   return (
     <div className="timesheet-closed">
-      <span className="timesheet-badge">{closedBadge(period)}</span>
+      <span className="payroll-badge">{closedBadge(period)}</span>
       {canReopen ? (
         <div className="timesheet-reopen">
           <TextField

@@ -39,7 +39,7 @@ import type { EntryMode, GridOut, GridRowOut, SiteMonth } from '../types';
 import { useCommitQueue } from '../use-commit-queue';
 import { CloseDialog } from './close-dialog';
 import { ModeConfirm, ModeSwitch } from './mode-strip';
-import { PasteStrip } from './paste-strip';
+import { PasteStrip } from '../../components/paste-strip';
 import { ClosedState } from './period-state';
 import { TotalsRow } from './totals-row';
 
