@@ -17,15 +17,6 @@ using namespace official;
 
 namespace {
 
-std::optional<Response> openPeriod(Call& call, Period& period) {
-    auto found = findPeriod(call.db(), call.params.at(0));
-    if (!found) {
-        return refusals::notFoundRecord(QStringLiteral("Официальный период"));
-    }
-    period = *found;
-    return std::nullopt;
-}
-
 Response fetchPeriods(Call& call) {
     if (auto refusal = call.require({kView})) {
         return *refusal;
@@ -54,7 +45,7 @@ Response fetchGrid(Call& call) {
         return *refusal;
     }
     Period period;
-    if (auto refusal = openPeriod(call, period)) {
+    if (auto refusal = openPeriod(call, period, call.params.at(0))) {
         return *refusal;
     }
     const QString state = call.request.param(QStringLiteral("state")).trimmed();
@@ -74,7 +65,7 @@ Response closePreview(Call& call) {
         return *refusal;
     }
     Period period;
-    if (auto refusal = openPeriod(call, period)) {
+    if (auto refusal = openPeriod(call, period, call.params.at(0))) {
         return *refusal;
     }
     Database& db = call.db();
@@ -123,7 +114,7 @@ Response reopenPreview(Call& call) {
         return *refusal;
     }
     Period period;
-    if (auto refusal = openPeriod(call, period)) {
+    if (auto refusal = openPeriod(call, period, call.params.at(0))) {
         return *refusal;
     }
     Database& db = call.db();
@@ -156,7 +147,7 @@ Response exportPeriod(Call& call) {
         return *refusal;
     }
     Period period;
-    if (auto refusal = openPeriod(call, period)) {
+    if (auto refusal = openPeriod(call, period, call.params.at(0))) {
         return *refusal;
     }
     const std::vector<RowRec> rows = loadRows(call.db(), period.id);

@@ -47,11 +47,9 @@ std::optional<Response> openForEdit(Call& call, Period& period, const QString& i
     if (auto refusal = call.require({kView, kEdit})) {
         return refusal;
     }
-    auto found = findPeriod(call.db(), id);
-    if (!found) {
-        return refusals::notFoundRecord(QStringLiteral("Официальный период"));
+    if (auto refusal = openPeriod(call, period, id)) {
+        return refusal;
     }
-    period = *found;
     if (period.closed()) {
         return closedRefusal(period);
     }
@@ -551,11 +549,10 @@ Response closePeriod(Call& call) {
     if (auto refusal = call.require({kView, kClose})) {
         return *refusal;
     }
-    auto found = findPeriod(call.db(), call.params.at(0));
-    if (!found) {
-        return refusals::notFoundRecord(QStringLiteral("Официальный период"));
+    Period period;
+    if (auto refusal = openPeriod(call, period, call.params.at(0))) {
+        return *refusal;
     }
-    Period period = *found;
     QMap<QString, QString> errors;
     const auto version =
         readVersion(call.body.value(QStringLiteral("version")), QStringLiteral("version"), errors);
@@ -639,11 +636,10 @@ Response reopenPeriod(Call& call) {
     if (auto refusal = call.require({kView, kReopen})) {
         return *refusal;
     }
-    auto found = findPeriod(call.db(), call.params.at(0));
-    if (!found) {
-        return refusals::notFoundRecord(QStringLiteral("Официальный период"));
+    Period period;
+    if (auto refusal = openPeriod(call, period, call.params.at(0))) {
+        return *refusal;
     }
-    Period period = *found;
     QMap<QString, QString> errors;
     const auto version =
         readVersion(call.body.value(QStringLiteral("version")), QStringLiteral("version"), errors);

@@ -103,6 +103,15 @@ std::optional<Period> findPeriod(Database& db, const QString& id) {
     return readPeriod(q);
 }
 
+std::optional<Response> openPeriod(Call& call, Period& period, const QString& id) {
+    auto found = findPeriod(call.db(), id);
+    if (!found) {
+        return refusals::notFoundRecord(QStringLiteral("Официальный период"));
+    }
+    period = *found;
+    return std::nullopt;
+}
+
 std::optional<Period> periodStartingOn(Database& db, const QDate& from) {
     QSqlQuery q = db.run(kPeriodColumns + QStringLiteral("WHERE p.date_from = :d"),
                          {{QStringLiteral(":d"), from.toString(Qt::ISODate)}});

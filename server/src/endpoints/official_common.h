@@ -48,6 +48,8 @@ struct Period {
 };
 
 std::optional<Period> findPeriod(Database& db, const QString& id);
+// The period named by `id` into `period`, or the 404 refusal when there is none.
+std::optional<Response> openPeriod(Call& call, Period& period, const QString& id);
 std::optional<Period> periodStartingOn(Database& db, const QDate& from);
 // Newest first; only the periods starting in `year` when given.
 std::vector<Period> listPeriods(Database& db, std::optional<int> year);
