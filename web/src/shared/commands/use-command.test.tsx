@@ -258,6 +258,35 @@ describe('useCommand', () => {
   });
 });
 
+describe('mutation key', () => {
+  it.each([
+    { name: 'a keyed command', mutationKey: ['payroll'] as QueryKey | undefined, seen: 1 },
+    { name: 'a command without a key', mutationKey: undefined, seen: 0 },
+  ])('$name is seen under "payroll" while in flight: $seen', async ({ mutationKey, seen }) => {
+    const server = fakeServer();
+    const { client, hook } = setup(
+      defineCommand({ send: server.send, ...(mutationKey === undefined ? {} : { mutationKey }) }),
+    );
+    const inFlight = () => client.isMutating({ mutationKey: ['payroll'] });
+    expect(inFlight()).toBe(0);
+    let pending: Promise<unknown> = Promise.resolve();
+    await act(async () => {
+      pending = hook.result.current.submit({ amount: 1 });
+      await vi.waitFor(() => {
+        expect(server.calls).toHaveLength(1);
+      });
+    });
+    // Every command counts when asked without a key; only a keyed one counts under its key.
+    expect(client.isMutating()).toBe(1);
+    expect(inFlight()).toBe(seen);
+    await act(async () => {
+      server.calls[0]?.answer.resolve({ balance: 1 });
+      await pending;
+    });
+    expect(inFlight()).toBe(0);
+  });
+});
+
 describe('prefix matching', () => {
   it.each([
     { key: ['money', 'desk'], prefix: ['money'], match: true },

@@ -8,6 +8,7 @@
 //     successPhrase: 'Деньги выданы',                       // the success toast; null for silence
 //     invalidates: [['money'], ['people'], ['payroll']],    // prefixes marked stale after success
 //     check: checkedIssue,                                  // the answer checked on arrival
+//     mutationKey: ['money'],                               // optional: `useIsMutating` sees it in flight
 //   });
 //
 // and a form runs it through the hook:
@@ -54,6 +55,12 @@ export interface CommandDef<Input, Answer> {
   send: (input: Input, idempotencyKey: string) => Promise<Answer>;
   /** Metadata seen by the cache's success hook; spread `подтверждение(…)` in to declare the success phrase. */
   meta?: Record<string, unknown>;
+  /**
+   * The mutation key the request runs under, so that another part of the screen can ask the cache whether
+   * commands of this kind are still travelling (`useIsMutating({ mutationKey })`) before it acts on figures
+   * those commands are about to change. Absent: the request runs without a key.
+   */
+  mutationKey?: QueryKey;
   /** Key prefixes marked stale after a success: a list, or a rule over the input and the answer. */
   invalidates?: readonly QueryKey[] | ((input: Input, answer: Answer) => readonly QueryKey[]);
   /**
@@ -137,6 +144,7 @@ export function useCommand<Input, Answer>(
     // The key is read when the request leaves; it changes only after a success, never while one is in flight.
     mutationFn: (input) => def.send(input, key.current),
     ...(def.meta === undefined ? {} : { meta: def.meta }),
+    ...(def.mutationKey === undefined ? {} : { mutationKey: def.mutationKey }),
   });
   const { mutateAsync } = mutation;
 

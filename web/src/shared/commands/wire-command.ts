@@ -43,7 +43,11 @@ export interface WireCommand<
 interface WireCommandSpec<Input, Answer, Marks extends Stale<Input, Answer>> {
   describe: (input: Input, idempotencyKey: string) => WireRequest;
   successPhrase: SuccessPhrase<Input, Answer> | null;
+  /** The toast's second line, shown under the phrase. */
+  successDetail?: string;
   invalidates: Marks;
+  /** Runs the request under this mutation key (see `CommandDef.mutationKey`). */
+  mutationKey?: QueryKey;
   /** The answer put into the cache at once, before the prefixes are marked stale. */
   writes?: (input: Input, answer: Answer) => CacheWrite<Answer>;
   /** Checks of the answer on arrival (money, hours as decimal strings), before anyone uses it. */
@@ -59,12 +63,15 @@ export function wireCommand<Input, Answer>(
 export function wireCommand<Input, Answer>(
   spec: WireCommandSpec<Input, Answer, Stale<Input, Answer>>,
 ): WireCommand<Input, Answer, Stale<Input, Answer>> {
-  const { describe, successPhrase, invalidates, writes, check } = spec;
+  const { describe, successPhrase, successDetail, invalidates, mutationKey, writes, check } = spec;
   return {
     describe,
     successPhrase,
     invalidates,
-    ...(successPhrase === null ? {} : { meta: { ...подтверждение<Input, Answer>(successPhrase) } }),
+    ...(successPhrase === null
+      ? {}
+      : { meta: { ...подтверждение<Input, Answer>(successPhrase, successDetail) } }),
+    ...(mutationKey === undefined ? {} : { mutationKey }),
     ...(writes === undefined ? {} : { writes }),
     send: async (input, key) => {
       const { path, method, body, idempotencyKey } = describe(input, key);
