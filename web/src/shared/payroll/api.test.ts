@@ -14,11 +14,12 @@ import {
   fetchFacts,
   fetchGrid,
   fetchRegistry,
+  registryFilterOf,
   registryQueryString,
 } from './api';
 import { gridOf, personOf, sheetOf } from './fixtures';
 import { employeeCardQuery, gridQuery, registryQuery, samePersonCard } from './queries';
-import type { EmployeePayrollsOut, PayrollRowOut, RegistryFilter } from './types';
+import type { EmployeePayrollsOut, PayrollRowOut, RegistrySelection } from './types';
 
 const BASE = 'http://server.test';
 const server = setupServer();
@@ -36,7 +37,7 @@ afterAll(() => {
   server.close();
 });
 
-const NO_FILTER: RegistryFilter = {
+const NO_FILTER: RegistrySelection = {
   year: 2026,
   month: 8,
   status: '',
@@ -67,7 +68,7 @@ function rowOf(overrides: Partial<Record<keyof PayrollRowOut, unknown>> = {}): P
 }
 
 describe('registry query', () => {
-  it.each<[string, Partial<RegistryFilter>, string]>([
+  it.each<[string, Partial<RegistrySelection>, string]>([
     ['no filter', {}, '?year=2026&month=8'],
     [
       'every filter, administrative only',
@@ -76,7 +77,13 @@ describe('registry query', () => {
     ],
     ['site sheets: the kind is not sent', { kind: 'site' }, '?year=2026&month=8'],
   ])('%s', (_case, change, query) => {
-    expect(registryQueryString({ ...NO_FILTER, ...change })).toBe(query);
+    expect(registryQueryString(registryFilterOf({ ...NO_FILTER, ...change }))).toBe(query);
+  });
+
+  it('sends a site when one is asked, and leaves empty texts out', () => {
+    expect(
+      registryQueryString({ year: 2026, month: 8, status: '', site_id: 's/1', administrative_only: false }),
+    ).toBe('?year=2026&month=8&site_id=s%2F1&administrative_only=false');
   });
 
   it('reads the month’s sheets and checks their amounts', async () => {
@@ -91,7 +98,7 @@ describe('registry query', () => {
         });
       }),
     );
-    const list = await fetchRegistry({ ...NO_FILTER, kind: 'admin' });
+    const list = await fetchRegistry(registryFilterOf({ ...NO_FILTER, kind: 'admin' }));
     expect(asked).toEqual(['?year=2026&month=8&administrative_only=true']);
     expect(list.items[0]?.totals.total_payout).toBe(8_000_000);
 
@@ -104,7 +111,7 @@ describe('registry query', () => {
         }),
       ),
     );
-    await expect(fetchRegistry(NO_FILTER)).rejects.toThrow(/копейки/);
+    await expect(fetchRegistry(registryFilterOf(NO_FILTER))).rejects.toThrow(/копейки/);
   });
 });
 

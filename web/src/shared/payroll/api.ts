@@ -31,6 +31,7 @@ import type {
   PayrollTotalsOut,
   RecalcOut,
   RegistryFilter,
+  RegistrySelection,
 } from './types';
 
 export const PAYROLL_API = '/api/v1/payroll';
@@ -169,18 +170,30 @@ const withSignal = (signal?: AbortSignal) => (signal === undefined ? {} : { sign
 
 const orNull = (text: string) => (text === '' ? null : text);
 
-/**
- * The query of the registry: empty filters are left out; kind "admin" asks for administrative sheets only,
- * kind "site" is not sent (the server has no such key; the screen splits the rows itself).
- */
+/** What a selection of the screen asks the server. */
+export function registryFilterOf(selection: RegistrySelection): RegistryFilter {
+  return {
+    year: selection.year,
+    month: selection.month,
+    status: orNull(selection.status),
+    legal_entity_id: orNull(selection.legal_entity_id),
+    customer_id: orNull(selection.customer_id),
+    administrative_only: selection.kind === 'admin' ? true : null,
+  };
+}
+
+/** Absent and empty keys are left out: an empty text would filter by "nothing" on the server. */
 export function registryQueryString(filter: RegistryFilter): string {
+  const text = (value: string | null | undefined) =>
+    value === undefined || value === null ? null : orNull(value);
   return queryString({
     year: filter.year,
     month: filter.month,
-    status: orNull(filter.status),
-    legal_entity_id: orNull(filter.legal_entity_id),
-    customer_id: orNull(filter.customer_id),
-    administrative_only: filter.kind === 'admin' ? true : null,
+    status: text(filter.status),
+    legal_entity_id: text(filter.legal_entity_id),
+    site_id: text(filter.site_id),
+    customer_id: text(filter.customer_id),
+    administrative_only: filter.administrative_only,
   });
 }
 

@@ -4,7 +4,7 @@
 
 import { peopleKeys } from '@/shared/people/keys';
 
-import type { RegistryFilter } from './types';
+import type { RegistrySelection } from './types';
 
 export const PAYROLL = 'payroll';
 
@@ -14,7 +14,7 @@ export const EVERY_MONTH = 'все';
 export const payrollKeys = {
   all: [PAYROLL] as const,
   /** Absent filters are empty texts, so "no filter" is one entry, not two. */
-  registry: (filter: RegistryFilter) =>
+  registry: (filter: RegistrySelection) =>
     [
       PAYROLL,
       'registry',

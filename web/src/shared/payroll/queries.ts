@@ -5,14 +5,14 @@
 
 import { keepPreviousData, queryOptions, type Query } from '@tanstack/react-query';
 
-import { fetchEmployeeCard, fetchFacts, fetchGrid, fetchRegistry } from './api';
+import { fetchEmployeeCard, fetchFacts, fetchGrid, fetchRegistry, registryFilterOf } from './api';
 import { payrollKeys } from './keys';
-import type { EmployeePayrollsOut, RegistryFilter } from './types';
+import type { EmployeePayrollsOut, RegistrySelection } from './types';
 
-export function registryQuery(filter: RegistryFilter, enabled = true) {
+export function registryQuery(selection: RegistrySelection, enabled = true) {
   return queryOptions({
-    queryKey: payrollKeys.registry(filter),
-    queryFn: ({ signal }) => fetchRegistry(filter, signal),
+    queryKey: payrollKeys.registry(selection),
+    queryFn: ({ signal }) => fetchRegistry(registryFilterOf(selection), signal),
     placeholderData: keepPreviousData,
     enabled,
   });

@@ -375,11 +375,24 @@ export interface ReturnToWorkIn {
 /** Sheet kind of the registry filter. */
 export type SheetKind = 'admin' | 'site';
 
-/**
- * The registry's selection as the screen holds it: empty texts mean no filter. `kind` "admin" is sent as
- * `administrative_only`; "site" is not sent (the rows are split on the client).
- */
+/** The query of the registry as it travels; absent or empty keys are not sent. */
 export interface RegistryFilter {
+  year: number;
+  month: number;
+  status?: string | null;
+  legal_entity_id?: string | null;
+  site_id?: string | null;
+  /** A sheet does not store its customer: the server filters through the customer's sites. */
+  customer_id?: string | null;
+  administrative_only?: boolean | null;
+}
+
+/**
+ * The registry's selection as the screen holds it and as its cache key carries it: empty texts mean no filter.
+ * There is no site filter (each row is a site); kind "admin" travels as `administrative_only`, kind "site" does
+ * not travel at all (the server has no such key; the screen leaves the administrative rows out itself).
+ */
+export interface RegistrySelection {
   year: number;
   month: number;
   status: string;
