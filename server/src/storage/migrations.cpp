@@ -420,6 +420,137 @@ const std::vector<Migration>& migrations() {
              QStringLiteral(
                  "CREATE INDEX official_writ_orders_employee ON official_writ_orders(employee_id)"),
          }},
+        {7,
+         {
+             // Pay sheets: one per site, legal entity and month, or the administrative sheet of one legal
+             // entity and month (no site). The money figures of the header are what the last calculation
+             // wrote (frozen from approval on); `config_version` names the rule set that computed them, so a
+             // figure can be explained months later. `number` is given once, at approval, counting per legal
+             // entity and year. Every step of the life cycle keeps its moment and its author.
+             QStringLiteral(
+                 "CREATE TABLE payrolls (id TEXT PRIMARY KEY,"
+                 " kind TEXT NOT NULL CHECK (kind IN ('site', 'admin')), site_id TEXT REFERENCES sites(id),"
+                 " legal_entity_id TEXT NOT NULL REFERENCES legal_entities(id), year INTEGER NOT NULL,"
+                 " month INTEGER NOT NULL, template_id TEXT REFERENCES payroll_templates(id),"
+                 " status TEXT NOT NULL CHECK (status IN ('draft', 'review', 'approved', 'paid', 'closed')),"
+                 " number INTEGER, official_period_id TEXT REFERENCES official_periods(id),"
+                 " norm_hours TEXT, fact_hours TEXT, employees_count INTEGER NOT NULL DEFAULT 0,"
+                 " rows_count INTEGER NOT NULL DEFAULT 0, excluded_rows INTEGER NOT NULL DEFAULT 0,"
+                 " accrued INTEGER NOT NULL DEFAULT 0, total_payout INTEGER NOT NULL DEFAULT 0,"
+                 " calculated_at INTEGER, config_version TEXT, frozen_terms TEXT,"
+                 " created_at INTEGER NOT NULL, created_by TEXT, prepared_at INTEGER, prepared_by TEXT,"
+                 " second_approved_at INTEGER, second_approved_by TEXT, approved_at INTEGER, approved_by "
+                 "TEXT,"
+                 " paid_at INTEGER, paid_by TEXT, returned_at INTEGER, returned_by TEXT, return_basis TEXT,"
+                 " version INTEGER NOT NULL DEFAULT 1,"
+                 " CHECK ((kind = 'site') = (site_id IS NOT NULL)))"),
+             QStringLiteral("CREATE UNIQUE INDEX payrolls_site_month"
+                            " ON payrolls(site_id, legal_entity_id, year, month) WHERE site_id IS NOT NULL"),
+             QStringLiteral("CREATE UNIQUE INDEX payrolls_admin_month"
+                            " ON payrolls(legal_entity_id, year, month) WHERE kind = 'admin'"),
+             QStringLiteral("CREATE UNIQUE INDEX payrolls_number ON payrolls(legal_entity_id, year, number)"
+                            " WHERE number IS NOT NULL"),
+             QStringLiteral("CREATE INDEX payrolls_month ON payrolls(year, month, legal_entity_id)"),
+             // A person's calculation in one sheet. The cascade's figures, the deductions by column
+             // (`amounts`, a JSON map code → kopecks), what was withheld from which debt (`withholdings`, a
+             // JSON list of {debt_id, column, amount}: approval turns it into repayments), the advance left
+             // uncovered (approval turns it into a debt), the flags, review notes and explain steps as JSON
+             // lists, and the home-sheet decisions: whether advances and debts of the legal entity are taken
+             // here and whether the official part is, with the sheet that takes them otherwise.
+             QStringLiteral(
+                 "CREATE TABLE payroll_employees (id TEXT PRIMARY KEY,"
+                 " payroll_id TEXT NOT NULL REFERENCES payrolls(id),"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id),"
+                 " accruals_total INTEGER NOT NULL DEFAULT 0, official_paid INTEGER NOT NULL DEFAULT 0,"
+                 " official_rest INTEGER NOT NULL DEFAULT 0, no_official_row INTEGER NOT NULL DEFAULT 0,"
+                 " unofficial_base INTEGER NOT NULL DEFAULT 0, advance_total INTEGER NOT NULL DEFAULT 0,"
+                 " after_advance INTEGER NOT NULL DEFAULT 0, deductions_total INTEGER NOT NULL DEFAULT 0,"
+                 " total_payout INTEGER NOT NULL DEFAULT 0, advance_uncovered INTEGER NOT NULL DEFAULT 0,"
+                 " flag_zeroed_by_cascade INTEGER NOT NULL DEFAULT 0, amounts TEXT NOT NULL DEFAULT '{}',"
+                 " withholdings TEXT NOT NULL DEFAULT '[]', flags TEXT NOT NULL DEFAULT '[]',"
+                 " review_notes TEXT NOT NULL DEFAULT '[]', explain TEXT NOT NULL DEFAULT '[]',"
+                 " is_entity_home INTEGER NOT NULL DEFAULT 1, entity_home_payroll_id TEXT,"
+                 " is_official_home INTEGER NOT NULL DEFAULT 1, official_home_payroll_id TEXT,"
+                 " calculated_at INTEGER, created_at INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 1,"
+                 " UNIQUE (payroll_id, employee_id))"),
+             QStringLiteral("CREATE INDEX payroll_employees_employee ON payroll_employees(employee_id)"),
+             // A tariff row: the tariff of its assignment as it stood on the month's (or the assignment's)
+             // first day, copied at creation and independent afterwards (a one-off change keeps its basis);
+             // hours set in the sheet (null: read from the timesheet at each calculation); the figures of
+             // the last calculation (hours, rate and norm it used, the accrual); an exclusion with its basis.
+             // A salary row has no tariff: its amount is `salary_amount`.
+             QStringLiteral(
+                 "CREATE TABLE payroll_rows (id TEXT PRIMARY KEY,"
+                 " payroll_id TEXT NOT NULL REFERENCES payrolls(id),"
+                 " payroll_employee_id TEXT NOT NULL REFERENCES payroll_employees(id),"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id),"
+                 " assignment_id TEXT REFERENCES assignments(id), post_name TEXT,"
+                 " row_type TEXT NOT NULL CHECK (row_type IN ('hourly', 'salary')),"
+                 " rate_mode TEXT CHECK (rate_mode IN ('by_period', 'direct', 'by_target')),"
+                 " period_amount INTEGER, norm_hours TEXT, hourly_rate TEXT, target_amount INTEGER,"
+                 " fact_hours_for_target TEXT, rate_change_basis TEXT, salary_amount INTEGER,"
+                 " hours_set TEXT, hours_used TEXT, rate TEXT, norm_used TEXT,"
+                 " accrued INTEGER NOT NULL DEFAULT 0, accrued_before_penalty INTEGER,"
+                 " amounts TEXT NOT NULL DEFAULT '{}', is_excluded INTEGER NOT NULL DEFAULT 0,"
+                 " exclusion_basis TEXT, sort_order INTEGER NOT NULL DEFAULT 0,"
+                 " created_at INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 1,"
+                 " CHECK (is_excluded = 0 OR exclusion_basis IS NOT NULL))"),
+             QStringLiteral(
+                 "CREATE INDEX payroll_rows_payroll ON payroll_rows(payroll_id, payroll_employee_id)"),
+             QStringLiteral("CREATE INDEX payroll_rows_assignment ON payroll_rows(assignment_id)"),
+             // Amounts typed for a person by column (input columns only: bonuses, extras, a fine). They stay
+             // in the sheet they were typed in.
+             QStringLiteral(
+                 "CREATE TABLE payroll_cells ("
+                 " payroll_employee_id TEXT NOT NULL REFERENCES payroll_employees(id),"
+                 " column_code TEXT NOT NULL REFERENCES payroll_columns(code),"
+                 " amount INTEGER NOT NULL CHECK (amount >= 0), basis TEXT, updated_at INTEGER NOT NULL,"
+                 " updated_by TEXT, PRIMARY KEY (payroll_employee_id, column_code)) WITHOUT ROWID"),
+             // What an approved sheet withheld from a debt. Never edited: a return to work cancels a
+             // repayment by a reversing entry (negative amount, reversal_of_id set), at most one per
+             // repayment.
+             QStringLiteral("CREATE TABLE debt_repayments (id TEXT PRIMARY KEY,"
+                            " debt_id TEXT NOT NULL REFERENCES debts(id),"
+                            " payroll_id TEXT NOT NULL REFERENCES payrolls(id),"
+                            " payroll_employee_id TEXT NOT NULL REFERENCES payroll_employees(id),"
+                            " amount INTEGER NOT NULL, reversal_of_id TEXT REFERENCES debt_repayments(id),"
+                            " reversal_basis TEXT, created_at INTEGER NOT NULL, created_by TEXT)"),
+             QStringLiteral("CREATE INDEX debt_repayments_debt ON debt_repayments(debt_id)"),
+             QStringLiteral("CREATE INDEX debt_repayments_payroll ON debt_repayments(payroll_id)"),
+             QStringLiteral("CREATE UNIQUE INDEX debt_repayments_reversal ON debt_repayments(reversal_of_id)"
+                            " WHERE reversal_of_id IS NOT NULL"),
+             // A debt made by approving a sheet (an advance its accruals did not cover) names that sheet, so
+             // returning the sheet to work can annul it.
+             QStringLiteral("ALTER TABLE debts ADD COLUMN origin_payroll_id TEXT REFERENCES payrolls(id)"),
+             QStringLiteral("ALTER TABLE debts ADD COLUMN annulled_at INTEGER"),
+             QStringLiteral("INSERT OR IGNORE INTO debt_types (code, title, sort_order)"
+                            " VALUES ('advance', 'Неудержанный аванс', 90)"),
+             // Where a person wants to be paid: a card or a phone number for fast payments. Only the last
+             // four digits are kept; one application per person is current.
+             QStringLiteral(
+                 "CREATE TABLE payout_applications (id TEXT PRIMARY KEY,"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id),"
+                 " method TEXT NOT NULL CHECK (method IN ('card', 'sbp')),"
+                 " last4 TEXT NOT NULL CHECK (length(last4) = 4 AND last4 NOT GLOB '*[^0-9]*'),"
+                 " bank_name TEXT, is_current INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL,"
+                 " created_by TEXT, version INTEGER NOT NULL DEFAULT 1)"),
+             QStringLiteral(
+                 "CREATE UNIQUE INDEX payout_applications_current ON payout_applications(employee_id)"
+                 " WHERE is_current = 1"),
+             // Marks that a person's pay was transferred. Never edited: a mistake is reversed by a mark with
+             // the negative amount pointing at it.
+             QStringLiteral(
+                 "CREATE TABLE payout_facts (id TEXT PRIMARY KEY,"
+                 " payroll_employee_id TEXT NOT NULL REFERENCES payroll_employees(id),"
+                 " employee_id TEXT NOT NULL REFERENCES employees(id), amount INTEGER NOT NULL,"
+                 " paid_at TEXT NOT NULL, method_used TEXT, last4 TEXT,"
+                 " proof_file_id TEXT REFERENCES files(id), reversal_of_id TEXT REFERENCES payout_facts(id),"
+                 " reversal_basis TEXT, created_at INTEGER NOT NULL, created_by TEXT)"),
+             QStringLiteral("CREATE INDEX payout_facts_person ON payout_facts(payroll_employee_id)"),
+             QStringLiteral("CREATE INDEX payout_facts_employee ON payout_facts(employee_id, paid_at)"),
+             QStringLiteral("CREATE UNIQUE INDEX payout_facts_reversal ON payout_facts(reversal_of_id)"
+                            " WHERE reversal_of_id IS NOT NULL"),
+         }},
     };
     return list;
 }
