@@ -1,0 +1,80 @@
+#pragma once
+// Pay sheets in the store: making a month's sheets from the assignments, and recalculating one sheet from
+// what the rest of the server holds (the tariff rows, the timesheet's hours unless set in the sheet, the
+// site's norm, accepted advances, active debts, typed cells and the linked official period). The figures come
+// from rules/payroll_calc.h; this file only reads their inputs and writes their results, so the endpoints,
+// the generator and the tests all go through the same code.
+#include "rules/payroll_calc.h"
+#include "storage/database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace demo::payroll {
+
+// Makes identifiers for new records; the generator passes its own seeded stream.
+using IdSource = std::function<QString()>;
+
+struct GeneratedSite {
+    QString siteId;
+    QString siteName;
+    QString legalEntityId;
+    std::optional<QString> payrollId; // the new sheet, or the existing one that made it skip
+    bool created = false;
+    int employees = 0;
+    int rows = 0;
+    std::optional<QString> normHours;
+    std::optional<QString> templateTitle;
+    QString reason; // why it was skipped; empty when created
+};
+
+struct GenerateReport {
+    int year = 0;
+    int month = 0;
+    int created = 0;
+    int skipped = 0;
+    int employees = 0;
+    int rows = 0;
+    QString summary;
+    std::vector<GeneratedSite> sites;
+};
+
+struct GenerateRequest {
+    int year = 0;
+    int month = 0;
+    QStringList siteIds;   // empty: every active site
+    QString legalEntityId; // empty: every legal entity
+    QString userId;        // empty: the system
+    qint64 nowMs = 0;
+};
+
+// One sheet per active site and legal entity of its month's assignments (the site's own legal entity when it
+// has none), in one transaction. A sheet that exists already is skipped with a reason. Nothing is calculated.
+GenerateReport generateMonth(Database& db, const GenerateRequest& request, const IdSource& newId);
+
+struct ReviewEntry {
+    QString employeeId;
+    QString employeeName;
+    QStringList notes;
+};
+
+struct RecalcReport {
+    QString payrollId;
+    int employees = 0;
+    int rows = 0;
+    Kopecks accrued = 0;
+    Kopecks totalPayout = 0;
+    QString configVersion;
+    QString summary;
+    std::vector<ReviewEntry> review;
+};
+
+// Recalculates every person of the sheet, links it to its month's official period (or unlinks it when there
+// is none), writes the figures and one audit entry, in one transaction. The sheet must exist.
+RecalcReport recalculate(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs);
+
+} // namespace demo::payroll
