@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,72 @@ TEST_F(PayrollStoreTest, RecalculationReadsEveryInputAndWritesOneAuditEntry) {
         << "an official part above the accruals is a note, not the cascade flag";
 }
 
+TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayoutIsMarkedOnce) {
+    // e3 was advanced 300 in August and earned nothing on the port yet.
+    db->run(QStringLiteral(
+        "INSERT INTO recipient_advances (id, claim_id, employee_id, legal_entity_id, amount, year,"
+        " month, created_at) VALUES ('ra5', 'cl', 'e3', 'le1', 30000, 2026, 8, 0)"));
+    db->run(QStringLiteral("INSERT INTO payout_applications (id, employee_id, method, last4, created_at)"
+                           " VALUES ('pa', 'e2', 'card', '1234', 0)"));
+    generate();
+    const QString warehouse = sheetOf("s1", "le1");
+    const QString port = sheetOf("s2", "le1");
+    const QString beta = sheetOf("s1", "le2");
+    for (const QString& sheet : {warehouse, port, beta}) {
+        recalculate(*db, sheet, QString(), 2000);
+        submitSheet(*db, sheet, QString(), 2100);
+        secondApproveSheet(*db, sheet, QString(), 2200);
+    }
+    EXPECT_EQ(personValue(port, "e3", "flag_zeroed_by_cascade").toInt(), 1);
+    int n = 0;
+    const IdSource ids = [&n] { return QStringLiteral("x%1").arg(++n); };
+    EXPECT_EQ(approveSheet(*db, warehouse, QStringLiteral("u"), 3000, ids), 1);
+    EXPECT_EQ(approveSheet(*db, port, QStringLiteral("u"), 3000, ids), 2)
+        << "numbered per legal entity and year";
+    EXPECT_EQ(approveSheet(*db, beta, QStringLiteral("u"), 3000, ids), 1)
+        << "the other legal entity counts apart";
+
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT outstanding FROM debts WHERE id = 'd1'")).toLongLong(),
+              300'000 - 23'208)
+        << "3 732,08 less the official 3 000 and the advance 500 leaves 232,08 of the 1 000 due";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM debt_repayments WHERE debt_id = 'd1'")).toInt(),
+              1);
+    QSqlQuery carried = db->run(QStringLiteral("SELECT employee_id, outstanding, status, debt_type FROM debts"
+                                               " WHERE origin_payroll_id = :p"),
+                                {{QStringLiteral(":p"), port}});
+    ASSERT_TRUE(carried.next());
+    EXPECT_EQ(carried.value(0).toString(), QStringLiteral("e3"));
+    EXPECT_EQ(carried.value(1).toLongLong(), 30'000);
+    EXPECT_EQ(carried.value(2).toString(), QStringLiteral("active"));
+    EXPECT_EQ(carried.value(3).toString(), QStringLiteral("advance"));
+    EXPECT_FALSE(carried.next());
+
+    EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 8), QStringLiteral("u"), 4000, ids), 1)
+        << "e3's zero total is not marked";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT last4 FROM payout_facts")).toString(),
+              QStringLiteral("1234"));
+    EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 9), QStringLiteral("u"), 5000, ids), 0)
+        << "a person already marked is not marked twice";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM payrolls WHERE id = :p"),
+                         {{QStringLiteral(":p"), port}})
+                  .toString(),
+              QStringLiteral("paid"));
+}
+
+TEST_F(PayrollStoreTest, OneAdministrativeSheetPerLegalEntityAndMonth) {
+    int n = 0;
+    const IdSource ids = [&n] { return QStringLiteral("adm%1").arg(++n); };
+    const std::vector<SalaryRow> rows = {{QStringLiteral("e1"), 85'000'00, QStringLiteral("Бухгалтер")}};
+    const auto sheet =
+        createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le1"), rows, QString(), 1, ids);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le1"), rows, QString(), 2, ids));
+    EXPECT_TRUE(createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le2"), rows, QString(), 3, ids));
+    const RecalcReport r = recalculate(*db, *sheet, QString(), 4);
+    EXPECT_EQ(r.accrued, 85'000'00);
+    EXPECT_EQ(r.totalPayout, 85'000'00 - 300'000 - 50'000 - 100'000) << "the official part, advance and debt";
+}
+
 TEST(PayrollCatalogue, TheFullTemplateHasEveryColumnADebtCanLandIn) {
     auto opened = Database::open(QStringLiteral(":memory:"));
     ASSERT_TRUE(opened.ok());
@@ -263,6 +330,68 @@ TEST(PayrollCatalogue, TheFullTemplateHasEveryColumnADebtCanLandIn) {
                                        " AND behaviour = 'input'"))
                   .toInt(),
               6);
+}
+
+TEST(PayrollSeed, FourMonthsThroughTheirLifeCycleWithFiguresThatAddUp) {
+    auto opened = Database::open(QStringLiteral(":memory:"));
+    ASSERT_TRUE(opened.ok());
+    Database& db = **opened;
+    seed::generate(db, {5, 1, QDate(2026, 7, 21), 1'784'600'000'000});
+    const auto count = [&](const char* sql) { return db.scalar(QString::fromUtf8(sql)).toLongLong(); };
+
+    // July is being worked on, June is being decided, April and May are paid.
+    QSqlQuery months = db.run(QStringLiteral("SELECT month, group_concat(DISTINCT status), count(*),"
+                                             " sum(kind = 'admin'), count(calculated_at) FROM payrolls"
+                                             " GROUP BY month ORDER BY month"));
+    const std::vector<std::pair<int, QSet<QString>>> expected = {
+        {4, {QStringLiteral("paid")}},
+        {5, {QStringLiteral("paid")}},
+        {6, {QStringLiteral("review"), QStringLiteral("approved")}},
+        {7, {QStringLiteral("draft")}},
+    };
+    for (const auto& [month, statuses] : expected) {
+        ASSERT_TRUE(months.next());
+        EXPECT_EQ(months.value(0).toInt(), month);
+        const QStringList found = months.value(1).toString().split(QLatin1Char(','));
+        EXPECT_EQ(QSet<QString>(found.begin(), found.end()), statuses) << month;
+        EXPECT_GE(months.value(2).toInt(), 50) << month;
+        EXPECT_GE(months.value(3).toInt(), 1) << "an administrative sheet per legal entity";
+        if (month == 7) {
+            EXPECT_GT(months.value(4).toInt(), 0) << "partly calculated";
+            EXPECT_LT(months.value(4).toInt(), months.value(2).toInt()) << "partly calculated";
+        } else {
+            EXPECT_EQ(months.value(4).toInt(), months.value(2).toInt()) << month;
+        }
+    }
+    // A sheet's totals are its people's, and nobody is paid below zero.
+    EXPECT_EQ(
+        count("SELECT count(*) FROM payrolls p WHERE calculated_at IS NOT NULL AND total_payout <>"
+              " (SELECT COALESCE(sum(total_payout), 0) FROM payroll_employees WHERE payroll_id = p.id)"),
+        0);
+    EXPECT_EQ(count("SELECT count(*) FROM payroll_employees WHERE total_payout < 0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM payrolls WHERE status IN ('approved', 'paid') AND number IS NULL"),
+              0);
+    EXPECT_GT(count("SELECT count(*) FROM payroll_employees WHERE flag_zeroed_by_cascade = 1"), 0);
+    // Every paid person with something to pay has exactly one mark, with the digits of his application.
+    EXPECT_EQ(count("SELECT count(*) FROM payroll_employees pe JOIN payrolls p ON p.id = pe.payroll_id"
+                    " WHERE p.status = 'paid' AND pe.total_payout > 0"),
+              count("SELECT count(*) FROM payout_facts"));
+    EXPECT_EQ(count("SELECT count(*) FROM payout_facts f JOIN payroll_employees pe ON pe.id ="
+                    " f.payroll_employee_id WHERE f.amount <> pe.total_payout"),
+              0);
+    EXPECT_GT(count("SELECT count(*) FROM payout_applications WHERE is_current = 1"),
+              count("SELECT count(*) FROM employees WHERE status <> 'fired'") / 2);
+    // What approval withheld is what the debts lost; paused debts were never touched.
+    EXPECT_GT(count("SELECT count(*) FROM debt_repayments"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM debt_repayments r JOIN debts d ON d.id = r.debt_id"
+                    " WHERE d.status IN ('suspended', 'restructured')"),
+              0);
+    EXPECT_GT(count("SELECT count(*) FROM debts WHERE status = 'suspended'"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM debts WHERE status = 'restructured'"), 0);
+    EXPECT_EQ(
+        count("SELECT count(*) FROM debts d WHERE d.origin <> 'payroll' AND d.initial_amount -"
+              " (SELECT COALESCE(sum(amount), 0) FROM debt_repayments WHERE debt_id = d.id) < d.outstanding"),
+        0);
 }
 
 } // namespace

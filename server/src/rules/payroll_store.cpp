@@ -647,4 +647,227 @@ RecalcReport recalculate(Database& db, const QString& payrollId, const QString& 
     return report;
 }
 
+namespace {
+
+void stepAudit(Database& db, const QString& payrollId, const QString& action, const QString& from,
+               const QString& to, const QString& userId, qint64 nowMs) {
+    writeAudit(db,
+               {userId, QStringLiteral("payroll"), payrollId, action,
+                QJsonObject{{QStringLiteral("status"),
+                             QJsonObject{{QStringLiteral("from"), from}, {QStringLiteral("to"), to}}}},
+                QString()},
+               nowMs);
+}
+
+QVariant userOrNull(const QString& userId) {
+    return userId.isEmpty() ? QVariant() : QVariant(userId);
+}
+
+} // namespace
+
+std::optional<QString> createAdministrativeSheet(Database& db, int year, int month,
+                                                 const QString& legalEntityId,
+                                                 const std::vector<SalaryRow>& rows, const QString& userId,
+                                                 qint64 nowMs, const IdSource& newId) {
+    Transaction tx(db);
+    const Binds key{
+        {QStringLiteral(":le"), legalEntityId}, {QStringLiteral(":y"), year}, {QStringLiteral(":m"), month}};
+    if (db.scalar(QStringLiteral("SELECT 1 FROM payrolls WHERE kind = 'admin' AND legal_entity_id = :le"
+                                 " AND year = :y AND month = :m"),
+                  key)
+            .isValid()) {
+        return std::nullopt;
+    }
+    const QVariant templateId =
+        db.scalar(QStringLiteral("SELECT id FROM payroll_templates WHERE is_administrative = 1 AND is_active "
+                                 "= 1 ORDER BY sort_order LIMIT 1"));
+    const QString id = newId();
+    db.run(
+        QStringLiteral("INSERT INTO payrolls (id, kind, site_id, legal_entity_id, year, month, template_id,"
+                       " status, employees_count, rows_count, created_at, created_by) VALUES (:id, 'admin',"
+                       " NULL, :le, :y, :m, :t, 'draft', :n, :r, :at, :by)"),
+        {{QStringLiteral(":id"), id},
+         {QStringLiteral(":le"), legalEntityId},
+         {QStringLiteral(":y"), year},
+         {QStringLiteral(":m"), month},
+         {QStringLiteral(":t"), templateId.isValid() ? templateId : QVariant()},
+         {QStringLiteral(":n"), static_cast<int>(rows.size())},
+         {QStringLiteral(":r"), static_cast<int>(rows.size())},
+         {QStringLiteral(":at"), nowMs},
+         {QStringLiteral(":by"), userOrNull(userId)}});
+    QSqlQuery person = db.prepare(QStringLiteral(
+        "INSERT INTO payroll_employees (id, payroll_id, employee_id, created_at) VALUES (:id, :p, :e, :at)"));
+    QSqlQuery row = db.prepare(QStringLiteral(
+        "INSERT INTO payroll_rows (id, payroll_id, payroll_employee_id, employee_id, post_name, row_type,"
+        " salary_amount, sort_order, created_at) VALUES (:id, :p, :pe, :e, :post, 'salary', :a, 1, :at)"));
+    for (const SalaryRow& r : rows) {
+        const QString personId = newId();
+        Database::exec(person, {{QStringLiteral(":id"), personId},
+                                {QStringLiteral(":p"), id},
+                                {QStringLiteral(":e"), r.employeeId},
+                                {QStringLiteral(":at"), nowMs}});
+        Database::exec(row,
+                       {{QStringLiteral(":id"), newId()},
+                        {QStringLiteral(":p"), id},
+                        {QStringLiteral(":pe"), personId},
+                        {QStringLiteral(":e"), r.employeeId},
+                        {QStringLiteral(":post"), r.postName.isEmpty() ? QVariant() : QVariant(r.postName)},
+                        {QStringLiteral(":a"), r.amount},
+                        {QStringLiteral(":at"), nowMs}});
+    }
+    stepAudit(db, id, QStringLiteral("create"), QString(), QStringLiteral("draft"), userId, nowMs);
+    tx.commit();
+    return id;
+}
+
+void submitSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs) {
+    Transaction tx(db);
+    db.run(QStringLiteral("UPDATE payrolls SET status = 'review', prepared_at = :at, prepared_by = :by,"
+                          " second_approved_at = NULL, second_approved_by = NULL, version = version + 1"
+                          " WHERE id = :p"),
+           {{QStringLiteral(":at"), nowMs},
+            {QStringLiteral(":by"), userOrNull(userId)},
+            {QStringLiteral(":p"), payrollId}});
+    stepAudit(db, payrollId, QStringLiteral("submit"), QStringLiteral("draft"), QStringLiteral("review"),
+              userId, nowMs);
+    tx.commit();
+}
+
+void secondApproveSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs) {
+    Transaction tx(db);
+    db.run(QStringLiteral("UPDATE payrolls SET second_approved_at = :at, second_approved_by = :by,"
+                          " version = version + 1 WHERE id = :p"),
+           {{QStringLiteral(":at"), nowMs},
+            {QStringLiteral(":by"), userOrNull(userId)},
+            {QStringLiteral(":p"), payrollId}});
+    stepAudit(db, payrollId, QStringLiteral("second_approve"), QStringLiteral("review"),
+              QStringLiteral("review"), userId, nowMs);
+    tx.commit();
+}
+
+int approveSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs,
+                 const IdSource& newId) {
+    Transaction tx(db);
+    const Binds self{{QStringLiteral(":p"), payrollId}};
+    QSqlQuery head =
+        db.run(QStringLiteral("SELECT legal_entity_id, year, month, config_version, official_period_id,"
+                              " norm_hours, accrued, total_payout FROM payrolls WHERE id = :p"),
+               self);
+    if (!head.next()) {
+        throw DatabaseError("approving a pay sheet that does not exist");
+    }
+    const QString entity = head.value(0).toString();
+    const int year = head.value(1).toInt();
+    const int month = head.value(2).toInt();
+    const int number = db.scalar(QStringLiteral("SELECT COALESCE(MAX(number), 0) + 1 FROM payrolls"
+                                                " WHERE legal_entity_id = :le AND year = :y"),
+                                 {{QStringLiteral(":le"), entity}, {QStringLiteral(":y"), year}})
+                           .toInt();
+    const QJsonObject frozen{{QStringLiteral("config_version"), QJsonValue::fromVariant(head.value(3))},
+                             {QStringLiteral("official_period_id"), QJsonValue::fromVariant(head.value(4))},
+                             {QStringLiteral("norm_hours"), QJsonValue::fromVariant(head.value(5))},
+                             {QStringLiteral("accrued"), head.value(6).toLongLong()},
+                             {QStringLiteral("total_payout"), head.value(7).toLongLong()}};
+
+    QSqlQuery repayment = db.prepare(QStringLiteral("INSERT INTO debt_repayments (id, debt_id, payroll_id, "
+                                                    "payroll_employee_id, amount, created_at, created_by)"
+                                                    " VALUES (:id, :d, :p, :pe, :a, :at, :by)"));
+    QSqlQuery repay = db.prepare(
+        QStringLiteral("UPDATE debts SET status = CASE WHEN outstanding <= :a1 THEN 'repaid' ELSE status END,"
+                       " outstanding = MAX(outstanding - :a2, 0) WHERE id = :d"));
+    QSqlQuery advanceDebt =
+        db.prepare(QStringLiteral("INSERT INTO debts (id, employee_id, legal_entity_id, debt_type, "
+                                  "description, initial_amount, outstanding,"
+                                  " schedule_value, status, origin, basis, created_at, created_by, "
+                                  "origin_payroll_id) VALUES (:id, :e, :le,"
+                                  " 'advance', :d, :a, :o, NULL, 'active', 'payroll', :b, :at, :by, :p)"));
+    const QString basis =
+        QStringLiteral("Ведомость № %1 за %2.%3").arg(number).arg(month, 2, 10, QLatin1Char('0')).arg(year);
+    QSqlQuery people = db.run(QStringLiteral("SELECT id, employee_id, withholdings, advance_uncovered"
+                                             " FROM payroll_employees WHERE payroll_id = :p ORDER BY id"),
+                              self);
+    while (people.next()) {
+        const QString personId = people.value(0).toString();
+        for (const QJsonValue& w : QJsonDocument::fromJson(people.value(2).toByteArray()).array()) {
+            const QJsonObject o = w.toObject();
+            const qint64 amount = o.value(QStringLiteral("amount")).toInteger();
+            const QString debtId = o.value(QStringLiteral("debt_id")).toString();
+            Database::exec(repayment, {{QStringLiteral(":id"), newId()},
+                                       {QStringLiteral(":d"), debtId},
+                                       {QStringLiteral(":p"), payrollId},
+                                       {QStringLiteral(":pe"), personId},
+                                       {QStringLiteral(":a"), amount},
+                                       {QStringLiteral(":at"), nowMs},
+                                       {QStringLiteral(":by"), userOrNull(userId)}});
+            Database::exec(repay, {{QStringLiteral(":a1"), amount},
+                                   {QStringLiteral(":a2"), amount},
+                                   {QStringLiteral(":d"), debtId}});
+        }
+        const qint64 uncovered = people.value(3).toLongLong();
+        if (uncovered > 0) {
+            Database::exec(advanceDebt, {{QStringLiteral(":id"), newId()},
+                                         {QStringLiteral(":e"), people.value(1).toString()},
+                                         {QStringLiteral(":le"), entity},
+                                         {QStringLiteral(":d"), QStringLiteral("Неудержанный аванс")},
+                                         {QStringLiteral(":a"), uncovered},
+                                         {QStringLiteral(":o"), uncovered},
+                                         {QStringLiteral(":b"), basis},
+                                         {QStringLiteral(":at"), nowMs},
+                                         {QStringLiteral(":by"), userOrNull(userId)},
+                                         {QStringLiteral(":p"), payrollId}});
+        }
+    }
+    db.run(QStringLiteral("UPDATE payrolls SET status = 'approved', number = :n, frozen_terms = :f,"
+                          " approved_at = :at, approved_by = :by, version = version + 1 WHERE id = :p"),
+           {{QStringLiteral(":n"), number},
+            {QStringLiteral(":f"), compact(frozen)},
+            {QStringLiteral(":at"), nowMs},
+            {QStringLiteral(":by"), userOrNull(userId)},
+            {QStringLiteral(":p"), payrollId}});
+    stepAudit(db, payrollId, QStringLiteral("approve"), QStringLiteral("review"), QStringLiteral("approved"),
+              userId, nowMs);
+    tx.commit();
+    return number;
+}
+
+int markSheetPaid(Database& db, const QString& payrollId, const QDate& paidOn, const QString& userId,
+                  qint64 nowMs, const IdSource& newId) {
+    Transaction tx(db);
+    QSqlQuery people = db.run(
+        QStringLiteral("SELECT pe.id, pe.employee_id, pe.total_payout, pa.method, pa.last4"
+                       " FROM payroll_employees pe LEFT JOIN payout_applications pa"
+                       " ON pa.employee_id = pe.employee_id AND pa.is_current = 1"
+                       " WHERE pe.payroll_id = :p AND pe.total_payout > 0 AND NOT EXISTS (SELECT 1 FROM"
+                       " payout_facts f WHERE f.payroll_employee_id = pe.id AND f.reversal_of_id IS NULL"
+                       " AND NOT EXISTS (SELECT 1 FROM payout_facts r WHERE r.reversal_of_id = f.id))"
+                       " ORDER BY pe.id"),
+        {{QStringLiteral(":p"), payrollId}});
+    QSqlQuery fact = db.prepare(QStringLiteral(
+        "INSERT INTO payout_facts (id, payroll_employee_id, employee_id, amount, paid_at, method_used, last4,"
+        " created_at, created_by) VALUES (:id, :pe, :e, :a, :d, :m, :l, :at, :by)"));
+    int marked = 0;
+    while (people.next()) {
+        Database::exec(fact, {{QStringLiteral(":id"), newId()},
+                              {QStringLiteral(":pe"), people.value(0)},
+                              {QStringLiteral(":e"), people.value(1)},
+                              {QStringLiteral(":a"), people.value(2)},
+                              {QStringLiteral(":d"), paidOn.toString(Qt::ISODate)},
+                              {QStringLiteral(":m"), people.value(3)},
+                              {QStringLiteral(":l"), people.value(4)},
+                              {QStringLiteral(":at"), nowMs},
+                              {QStringLiteral(":by"), userOrNull(userId)}});
+        ++marked;
+    }
+    db.run(QStringLiteral(
+               "UPDATE payrolls SET status = 'paid', paid_at = :at, paid_by = :by, version = version + 1"
+               " WHERE id = :p"),
+           {{QStringLiteral(":at"), nowMs},
+            {QStringLiteral(":by"), userOrNull(userId)},
+            {QStringLiteral(":p"), payrollId}});
+    stepAudit(db, payrollId, QStringLiteral("mark_paid"), QStringLiteral("approved"), QStringLiteral("paid"),
+              userId, nowMs);
+    tx.commit();
+    return marked;
+}
+
 } // namespace demo::payroll

@@ -7,6 +7,7 @@
 #include "rules/payroll_calc.h"
 #include "storage/database.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -76,5 +77,36 @@ struct RecalcReport {
 // Recalculates every person of the sheet, links it to its month's official period (or unlinks it when there
 // is none), writes the figures and one audit entry, in one transaction. The sheet must exist.
 RecalcReport recalculate(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs);
+
+// A salary row of an administrative sheet: an amount without hours or a tariff.
+struct SalaryRow {
+    QString employeeId;
+    Kopecks amount = 0;
+    QString postName; // empty: none
+};
+
+// The administrative sheet of a legal entity and month with its salary rows (one person each), under the
+// administrative template; nothing when the entity already has one for the month.
+std::optional<QString> createAdministrativeSheet(Database& db, int year, int month,
+                                                 const QString& legalEntityId,
+                                                 const std::vector<SalaryRow>& rows, const QString& userId,
+                                                 qint64 nowMs, const IdSource& newId);
+
+// The writes of the life cycle. The caller has decided the step is allowed (state, right, version, the
+// expected total) and recalculated where the step asks for it; each runs in one transaction with its audit
+// entry.
+// draft → review.
+void submitSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs);
+// review → review with the second approval.
+void secondApproveSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs);
+// review → approved: the next number of the legal entity and year, the terms frozen, a repayment for every
+// amount withheld from a debt (a debt brought to zero becomes "repaid"), and an advance the accruals did not
+// cover turned into a debt of its person. Returns the number.
+int approveSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs,
+                 const IdSource& newId);
+// approved → paid: a payout mark dated `paidOn` for every person with a positive total and no mark yet, with
+// the last four digits of his current payout application. Returns how many were marked.
+int markSheetPaid(Database& db, const QString& payrollId, const QDate& paidOn, const QString& userId,
+                  qint64 nowMs, const IdSource& newId);
 
 } // namespace demo::payroll

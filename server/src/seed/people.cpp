@@ -361,6 +361,11 @@ void seedPeopleDebts(Database& db, World& world, const SeedOptions& options) {
                 status = QStringLiteral("external_collection");
             } else if (roll <= 30) {
                 status = QStringLiteral("written_off");
+            } else if (roll <= 34) {
+                // Paused while the person is away, or spread over more months: neither is withheld now.
+                status = QStringLiteral("suspended");
+            } else if (roll <= 38) {
+                status = QStringLiteral("restructured");
             }
             const QString entity =
                 person.siteId.isEmpty() ? prng.pick(world.legalEntityIds) : entityOfSite[person.siteId];

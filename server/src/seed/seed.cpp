@@ -1,5 +1,6 @@
 #include "seed/seed.h"
 #include "seed/official.h"
+#include "seed/payroll.h"
 #include "seed/timesheets.h"
 
 namespace demo::seed {
@@ -16,6 +17,7 @@ std::vector<DemoAccount> generate(Database& db, const SeedOptions& options) {
     seedPeopleDebts(db, world, options);
     seedTimesheets(db, world, options);
     seedOfficial(db, world, options);
+    seedPayroll(db, world, options);
     const std::vector<std::pair<QString, QString>> facts = {
         {QStringLiteral("seed"), QString::number(options.seed)},
         {QStringLiteral("scale"), QString::number(options.scale)},
