@@ -1,5 +1,5 @@
-// What the money screens' tests share: a stand-in for the server behind the API client's `request`, records
-// in the shape the server sends, and a render with the cache and an address. Not a test file itself.
+// What the money screens' tests share: records in the shape the server sends and a render with the cache and an
+// address (the stand-in server is `@/shared/api/fake-server`). Not a test file itself.
 
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
@@ -8,55 +8,7 @@ import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 
 import { balanceOf, cardOf, personOf } from '@/shared/accountable/fixtures';
 import type { IssueOut, PersonCardOut, PersonOut } from '@/shared/accountable/types';
-import type { RequestOptions } from '@/shared/api/client';
-import { toKopecks, type ListResponse } from '@/shared/api/wire';
-
-export interface Call {
-  method: string;
-  path: string;
-  body: unknown;
-  key: string | undefined;
-}
-
-export type Handler = (call: Call) => unknown;
-
-/**
- * The server as the screens see it: every request is recorded with its idempotency key and answered by the
- * test's handler (a value, a promise, or a thrown ApiError).
- */
-export function makeServer() {
-  const calls: Call[] = [];
-  let handler: Handler = () => {
-    throw new Error('no answer set');
-  };
-  return {
-    calls,
-    answer(next: Handler) {
-      handler = next;
-    },
-    request(path: string, options: RequestOptions = {}): Promise<unknown> {
-      const call: Call = {
-        method: options.method ?? 'GET',
-        path,
-        body: options.body,
-        key: options.idempotencyKey,
-      };
-      calls.push(call);
-      try {
-        return Promise.resolve(handler(call));
-      } catch (error) {
-        return Promise.reject(error instanceof Error ? error : new Error(String(error)));
-      }
-    },
-    posts(path: string): Call[] {
-      return calls.filter((call) => call.method === 'POST' && call.path === path);
-    },
-  };
-}
-
-export function list<T>(items: T[], total = items.length): ListResponse<T> {
-  return { items, total, generated_at: '2026-08-14T09:30:00Z' };
-}
+import { toKopecks } from '@/shared/api/wire';
 
 export const IVANOV: PersonCardOut = cardOf({
   id: 'p1',

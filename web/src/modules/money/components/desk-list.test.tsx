@@ -5,10 +5,11 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { balanceOf, personOf } from '@/shared/accountable/fixtures';
 import type { PersonOut } from '@/shared/accountable/types';
 import type * as client from '@/shared/api/client';
+import { list, makeServer } from '@/shared/api/fake-server';
 import { toKopecks } from '@/shared/api/wire';
 import { NO_BREAK_SPACE as NBSP } from '@/shared/text/typography';
 
-import { ENTITY, list, makeServer, renderAt } from '../test-kit';
+import { ENTITY, renderAt } from '../test-kit';
 import { DeskList } from './desk-list';
 
 const server = vi.hoisted(() => ({ current: null as ReturnType<typeof makeServer> | null }));

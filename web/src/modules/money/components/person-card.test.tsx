@@ -3,10 +3,11 @@ import { userEvent } from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type * as client from '@/shared/api/client';
+import { list, makeServer } from '@/shared/api/fake-server';
 import { toKopecks } from '@/shared/api/wire';
 
 import { CARD_ACTIONS } from '../model/card';
-import { issueAnswer, IVANOV, list, makeServer, renderAt } from '../test-kit';
+import { issueAnswer, IVANOV, renderAt } from '../test-kit';
 import { PersonCard } from './person-card';
 
 const server = vi.hoisted(() => ({ current: null as ReturnType<typeof makeServer> | null }));

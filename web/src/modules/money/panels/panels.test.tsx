@@ -5,9 +5,10 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ReturnOut, TransferOut } from '@/shared/accountable/types';
 import { ApiError } from '@/shared/api/api-error';
 import type * as client from '@/shared/api/client';
+import { list, makeServer, type Call } from '@/shared/api/fake-server';
 import { NETWORK_ENVELOPE, toKopecks } from '@/shared/api/wire';
 
-import { ENTITY, issueAnswer, IVANOV, list, makeServer, PETROV, renderAt, type Call } from '../test-kit';
+import { ENTITY, issueAnswer, IVANOV, PETROV, renderAt } from '../test-kit';
 import { IssuePanel } from './issue-panel';
 import { ReturnPanel } from './return-panel';
 import { TransferPanel } from './transfer-panel';
