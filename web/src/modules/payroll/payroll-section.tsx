@@ -10,15 +10,18 @@ import './components/payroll.css';
 import { PAYROLL_SECTION } from './model/route';
 import { OfficialView } from './official/official-view';
 import { registerOfficialPanels } from './official/register-panels';
+import { registerSheetPanels } from './sheets/register-panels';
+import { SheetsView } from './sheets/sheets-view';
 import { TimesheetView } from './timesheet/timesheet-view';
 
 registerOfficialPanels();
+registerSheetPanels();
 
 /**
- * The section "Расчёт" at "/payroll/{view}": the tab strip over the view. The timesheet and the official contour
- * take the whole width of the section (31 day columns, or thirteen and more money columns, need more than a detail
- * column could give); the other views keep their placeholder until their screens are built, and an unknown or
- * closed view is explained by it too.
+ * The section "Расчёт" at "/payroll/{view}": the tab strip over the view. The pay sheets, the timesheet and the
+ * official contour take the whole width of the section (a registry beside a sheet, 31 day columns, or thirteen
+ * and more money columns, need more than a detail column could give); the other views keep their placeholder
+ * until their screens are built, and an unknown or closed view is explained by it too.
  */
 export function PayrollSection({ section, view, rowId }: SectionScreenProps) {
   const { permissions } = useSession();
@@ -28,10 +31,17 @@ export function PayrollSection({ section, view, rowId }: SectionScreenProps) {
   // The official view explains its own refusal: a person without the right is told who sees the contour, and
   // not one request about it is sent.
   const official = view === 'official' && def !== undefined;
+  // So do the pay sheets: without their right only the refusal is shown and nothing is asked.
+  const sheets = view === 'sheets' && def !== undefined;
   return (
     <SectionScreen>
       <DetailPane tabs={<PayrollTabs current={view} />}>
-        {timesheet ? (
+        {sheets ? (
+          <>
+            <h1 className="visually-hidden">Ведомости</h1>
+            <SheetsView />
+          </>
+        ) : timesheet ? (
           <>
             <h1 className="visually-hidden">Табель</h1>
             <TimesheetView />
