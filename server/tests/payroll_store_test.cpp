@@ -278,6 +278,47 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
     EXPECT_EQ(carried.value(3).toString(), QStringLiteral("advance"));
     EXPECT_FALSE(carried.next());
 
+    // A return cancels what the approval did; approved again, the sheet keeps its number.
+    EXPECT_FALSE(returnSheetToWork(*db, port, QStringLiteral("часы пришли из табеля поздно"),
+                                   QStringLiteral("u"), 3100, ids));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM debts WHERE origin_payroll_id = :p"),
+                         {{QStringLiteral(":p"), port}})
+                  .toString(),
+              QStringLiteral("annulled"));
+    EXPECT_FALSE(returnSheetToWork(*db, warehouse, QStringLiteral("часы пришли из табеля поздно"),
+                                   QStringLiteral("u"), 3100, ids));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT outstanding FROM debts WHERE id = 'd1'")).toLongLong(),
+              300'000);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT sum(amount) FROM debt_repayments WHERE debt_id = 'd1'"))
+                  .toLongLong(),
+              0)
+        << "the repayment and its reversing entry";
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM payrolls WHERE id = :p"),
+                         {{QStringLiteral(":p"), port}})
+                  .toString(),
+              QStringLiteral("draft"));
+    recalculate(*db, port, QString(), 3200);
+    EXPECT_EQ(approveSheet(*db, port, QStringLiteral("u"), 3300, ids), 2);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM debts WHERE origin_payroll_id = :p AND status ="
+                                        " 'active'"),
+                         {{QStringLiteral(":p"), port}})
+                  .toInt(),
+              1);
+    // Once a later sheet withholds that advance debt, the return is refused and names it.
+    db->run(QStringLiteral(
+                "INSERT INTO debt_repayments (id, debt_id, payroll_id, payroll_employee_id, amount,"
+                " created_at) SELECT 'later', d.id, :w, pe.id, 100, 0 FROM debts d, payroll_employees pe"
+                " WHERE d.origin_payroll_id = :p AND d.status = 'active' AND pe.payroll_id = :w"),
+            {{QStringLiteral(":p"), port}, {QStringLiteral(":w"), warehouse}});
+    const auto refused = returnSheetToWork(*db, port, QStringLiteral("часы пришли из табеля поздно"),
+                                           QStringLiteral("u"), 3400, ids);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->contains(QStringLiteral("«Склад»"))) << refused->toStdString();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM payrolls WHERE id = :p"),
+                         {{QStringLiteral(":p"), port}})
+                  .toString(),
+              QStringLiteral("approved"));
+
     EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 8), QStringLiteral("u"), 4000, ids), 1)
         << "e3's zero total is not marked";
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT last4 FROM payout_facts")).toString(),

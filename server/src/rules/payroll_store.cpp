@@ -759,10 +759,14 @@ int approveSheet(Database& db, const QString& payrollId, const QString& userId, 
     const QString entity = head.value(0).toString();
     const int year = head.value(1).toInt();
     const int month = head.value(2).toInt();
-    const int number = db.scalar(QStringLiteral("SELECT COALESCE(MAX(number), 0) + 1 FROM payrolls"
-                                                " WHERE legal_entity_id = :le AND year = :y"),
-                                 {{QStringLiteral(":le"), entity}, {QStringLiteral(":y"), year}})
-                           .toInt();
+    // A sheet returned to work and approved again keeps the number it was given the first time.
+    const QVariant given = db.scalar(QStringLiteral("SELECT number FROM payrolls WHERE id = :p"), self);
+    const int number = !given.isNull()
+                           ? given.toInt()
+                           : db.scalar(QStringLiteral("SELECT COALESCE(MAX(number), 0) + 1 FROM payrolls"
+                                                      " WHERE legal_entity_id = :le AND year = :y"),
+                                       {{QStringLiteral(":le"), entity}, {QStringLiteral(":y"), year}})
+                                 .toInt();
     const QJsonObject frozen{{QStringLiteral("config_version"), QJsonValue::fromVariant(head.value(3))},
                              {QStringLiteral("official_period_id"), QJsonValue::fromVariant(head.value(4))},
                              {QStringLiteral("norm_hours"), QJsonValue::fromVariant(head.value(5))},
@@ -828,6 +832,79 @@ int approveSheet(Database& db, const QString& payrollId, const QString& userId, 
               userId, nowMs);
     tx.commit();
     return number;
+}
+
+std::optional<QString> returnSheetToWork(Database& db, const QString& payrollId, const QString& basis,
+                                         const QString& userId, qint64 nowMs, const IdSource& newId) {
+    Transaction tx(db);
+    const Binds self{{QStringLiteral(":p"), payrollId}};
+    // A later sheet that withheld from the advance debt of this one keeps the return from happening: its
+    // withholding would be left without a debt.
+    QSqlQuery later = db.run(
+        QStringLiteral(
+            "SELECT COALESCE(s.name, 'Аппарат управления'), p.month, p.year, p.number"
+            " FROM debts d JOIN debt_repayments r ON r.debt_id = d.id JOIN payrolls p ON p.id = r.payroll_id"
+            " LEFT JOIN sites s ON s.id = p.site_id WHERE d.origin_payroll_id = :p AND r.amount > 0"
+            " AND NOT EXISTS (SELECT 1 FROM debt_repayments x WHERE x.reversal_of_id = r.id)"
+            " ORDER BY p.year, p.month, p.id LIMIT 1"),
+        self);
+    if (later.next()) {
+        const QString number =
+            later.value(3).isNull() ? QString() : QStringLiteral(" № %1").arg(later.value(3).toInt());
+        return QStringLiteral(
+                   "Вернуть нельзя: неудержанный аванс этой ведомости уже удерживается в ведомости%1 «%2»"
+                   " за %3.%4. Сначала верните в работу её.")
+            .arg(number, later.value(0).toString())
+            .arg(later.value(1).toInt(), 2, 10, QLatin1Char('0'))
+            .arg(later.value(2).toInt());
+    }
+    QSqlQuery repayments =
+        db.run(QStringLiteral("SELECT id, debt_id, payroll_employee_id, amount FROM debt_repayments r"
+                              " WHERE payroll_id = :p AND amount > 0 AND NOT EXISTS (SELECT 1 FROM"
+                              " debt_repayments x WHERE x.reversal_of_id = r.id) ORDER BY id"),
+               self);
+    QSqlQuery reverse = db.prepare(QStringLiteral(
+        "INSERT INTO debt_repayments (id, debt_id, payroll_id, payroll_employee_id, amount, reversal_of_id,"
+        " reversal_basis, created_at, created_by) VALUES (:id, :d, :p, :pe, :a, :r, :b, :at, :by)"));
+    QSqlQuery restore = db.prepare(
+        QStringLiteral("UPDATE debts SET outstanding = outstanding + :a,"
+                       " status = CASE WHEN status = 'repaid' THEN 'active' ELSE status END WHERE id = :d"));
+    while (repayments.next()) {
+        const qint64 amount = repayments.value(3).toLongLong();
+        Database::exec(reverse, {{QStringLiteral(":id"), newId()},
+                                 {QStringLiteral(":d"), repayments.value(1)},
+                                 {QStringLiteral(":p"), payrollId},
+                                 {QStringLiteral(":pe"), repayments.value(2)},
+                                 {QStringLiteral(":a"), -amount},
+                                 {QStringLiteral(":r"), repayments.value(0)},
+                                 {QStringLiteral(":b"), basis},
+                                 {QStringLiteral(":at"), nowMs},
+                                 {QStringLiteral(":by"), userOrNull(userId)}});
+        Database::exec(restore,
+                       {{QStringLiteral(":a"), amount}, {QStringLiteral(":d"), repayments.value(1)}});
+    }
+    db.run(QStringLiteral("UPDATE debts SET status = 'annulled', outstanding = 0, annulled_at = :at"
+                          " WHERE origin_payroll_id = :p AND status <> 'annulled'"),
+           {{QStringLiteral(":at"), nowMs}, {QStringLiteral(":p"), payrollId}});
+    db.run(
+        QStringLiteral(
+            "UPDATE payrolls SET status = 'draft', frozen_terms = NULL, prepared_at = NULL,"
+            " prepared_by = NULL, second_approved_at = NULL, second_approved_by = NULL, approved_at = NULL,"
+            " approved_by = NULL, returned_at = :at, returned_by = :by, return_basis = :b,"
+            " version = version + 1 WHERE id = :p"),
+        {{QStringLiteral(":at"), nowMs},
+         {QStringLiteral(":by"), userOrNull(userId)},
+         {QStringLiteral(":b"), basis},
+         {QStringLiteral(":p"), payrollId}});
+    writeAudit(db,
+               {userId, QStringLiteral("payroll"), payrollId, QStringLiteral("return_to_work"),
+                QJsonObject{{QStringLiteral("status"),
+                             QJsonObject{{QStringLiteral("from"), QStringLiteral("approved")},
+                                         {QStringLiteral("to"), QStringLiteral("draft")}}}},
+                basis},
+               nowMs);
+    tx.commit();
+    return std::nullopt;
 }
 
 int markSheetPaid(Database& db, const QString& payrollId, const QDate& paidOn, const QString& userId,

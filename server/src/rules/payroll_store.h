@@ -104,6 +104,12 @@ void secondApproveSheet(Database& db, const QString& payrollId, const QString& u
 // cover turned into a debt of its person. Returns the number.
 int approveSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs,
                  const IdSource& newId);
+// approved → draft, with a basis: every repayment the approval recorded is cancelled by a reversing entry
+// (its debt gets the amount back and is active again), and the debt made of an uncovered advance is annulled.
+// Refused — nothing written — once a later sheet withheld from that debt: the answer is the refusal naming
+// that sheet. The number stays with the sheet for its next approval.
+std::optional<QString> returnSheetToWork(Database& db, const QString& payrollId, const QString& basis,
+                                         const QString& userId, qint64 nowMs, const IdSource& newId);
 // approved → paid: a payout mark dated `paidOn` for every person with a positive total and no mark yet, with
 // the last four digits of his current payout application. Returns how many were marked.
 int markSheetPaid(Database& db, const QString& payrollId, const QDate& paidOn, const QString& userId,
