@@ -188,6 +188,19 @@ describe('the registry and the address', () => {
     expect(document.querySelectorAll('.sheets-badge')).toHaveLength(0);
   });
 
+  it('collapsing the registry writes "f.list" and names the open sheet in the toolbar', async () => {
+    serve({ grids: { 'pr-2': gridOf({ payroll: SOUTH, totals: SOUTH.totals }) } });
+    const { user, where } = show('/payroll/sheets?f.period=2026-08&f.sheet=pr-2');
+    await bar();
+    await user.click(screen.getByRole('button', { name: 'Свернуть' }));
+    expect(where().get('f.list')).toBe('off');
+    expect(screen.queryByRole('list', { name: 'Ведомости месяца' })).toBeNull();
+    expect(screen.getByText('Склад «Юг» · Утверждена · № 17')).toBeDefined();
+    await user.click(screen.getByRole('button', { name: 'Реестр' }));
+    expect(where().get('f.list')).toBeNull();
+    expect(await screen.findByRole('list', { name: 'Ведомости месяца' })).toBeDefined();
+  });
+
   it('a month change drops the open sheet and closes the panels', async () => {
     serve({ grids: { 'pr-1': gridAt({ status: 'draft' }) } });
     const { user, where } = show(
@@ -304,7 +317,10 @@ describe('the life-cycle bar', () => {
     act(() => {
       held.release();
     });
-    expect(await within(area).findByRole('button', { name: 'Отправить на согласование' })).toBeDefined();
+    // The answer decides the next step at once, before the sheet is read again: the step just taken is gone.
+    expect(await within(area).findByRole('button', { name: 'Согласовать' })).toBeDefined();
+    expect(within(area).queryByRole('button', { name: 'Отправить на согласование' })).toBeNull();
+    expect(writesOf(fake)).toHaveLength(1);
   });
 
   it('the approval sends the total on screen', async () => {
@@ -346,6 +362,9 @@ describe('the life-cycle bar', () => {
     ).toBeDefined();
     expect(writesOf(fake)).toEqual([]);
     expect(screen.getByText('Кто создаёт ведомости')).toBeDefined();
+    // Without the official right its period list never travels, and the field says why it is empty.
+    expect(screen.getByText('вам не показывается')).toBeDefined();
+    expect(fake.calls.filter((call) => call.path.startsWith('/api/v1/official'))).toEqual([]);
   });
 
   it('a failed step is an alert under the bar', async () => {

@@ -51,13 +51,24 @@ export function ApproveBar({ sheet }: { sheet: PayrollOut }) {
   const { permissions } = useSession();
   const client = useQueryClient();
   const editsInFlight = useIsMutating({ mutationKey: PAYROLL_EDITS }) > 0;
-  const step = nextStep(sheet, permissions);
-  const refusal = { refusal: step?.refusal ?? null };
+
+  // A step's answer is the sheet as the server left it. Until the sheet is read again the bar goes by that
+  // answer: the step just taken must not stand there again for a moment, inviting a press the server refuses.
+  const [after, setAfter] = useState<{ answer: PayrollOut; over: number } | null>(null);
+  const shown = after !== null && after.over === sheet.version ? after.answer : sheet;
+  const answered = {
+    onSuccess: (answer: PayrollOut) => {
+      setAfter({ answer, over: sheet.version });
+    },
+  };
+
+  const step = nextStep(shown, permissions);
+  const options = { refusal: step?.refusal ?? null, ...answered };
   const steps = {
-    submit: useCommand(submitPayroll, refusal),
-    second_approve: useCommand(secondApprovePayroll, refusal),
-    approve: useCommand(approvePayroll, refusal),
-    mark_paid: useCommand(markPayrollPaid, refusal),
+    submit: useCommand(submitPayroll, options),
+    second_approve: useCommand(secondApprovePayroll, options),
+    approve: useCommand(approvePayroll, options),
+    mark_paid: useCommand(markPayrollPaid, options),
   };
   const command = step === null ? null : steps[step.action];
   // What a second press in the same tick sees; the command's pending state only shows after a render.
@@ -66,8 +77,9 @@ export function ApproveBar({ sheet }: { sheet: PayrollOut }) {
 
   const [returning, setReturning] = useState(false);
   const returnCommand = useCommand(returnPayrollToWork, {
-    onSuccess: () => {
+    onSuccess: (answer) => {
       setReturning(false);
+      answered.onSuccess(answer);
     },
   });
 
@@ -104,7 +116,7 @@ export function ApproveBar({ sheet }: { sheet: PayrollOut }) {
       <section className="approve-bar" aria-label={APPROVE_BAR_LABEL}>
         <div className="approve-bar__state">
           <p className="approve-bar__words" id={stateId}>
-            {stateWords(sheet)}
+            {stateWords(shown)}
           </p>
           {step !== null && <p className="approve-bar__line">{step.line}</p>}
         </div>
@@ -122,7 +134,7 @@ export function ApproveBar({ sheet }: { sheet: PayrollOut }) {
               {command.pending ? STEP_RUNNING : step.caption}
             </Button>
           )}
-          {offersBulkMark(sheet.status) && (
+          {offersBulkMark(shown.status) && (
             <Button
               compact
               aria-busy={bulk.pending}
@@ -133,7 +145,7 @@ export function ApproveBar({ sheet }: { sheet: PayrollOut }) {
               {bulk.pending ? BULK_MARK_TEXTS.running : BULK_MARK_TEXTS.button}
             </Button>
           )}
-          {offersReturn(sheet.status, permissions) && (
+          {offersReturn(shown.status, permissions) && (
             <Button
               compact
               variant="danger-outline"
