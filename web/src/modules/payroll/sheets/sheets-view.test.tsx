@@ -73,12 +73,14 @@ const AUGUST_PERIOD = {
 
 interface Serve {
   registry?: (query: URLSearchParams) => PayrollOut[];
+  /** What the server says the selection holds, when more than it sent. */
+  total?: number;
   grids?: Record<string, PayrollGridOut>;
   writes?: (call: Call) => unknown;
 }
 
 /** The server: the registry by its query, the open sheets, the dictionaries; writes answered by `writes`. */
-function serve({ registry = () => [OFFICE, NORTH, SOUTH], grids = {}, writes }: Serve = {}) {
+function serve({ registry = () => [OFFICE, NORTH, SOUTH], total, grids = {}, writes }: Serve = {}) {
   const fake = makeServer();
   fake.answer((call) => {
     const url = new URL(call.path, 'http://server');
@@ -86,7 +88,10 @@ function serve({ registry = () => [OFFICE, NORTH, SOUTH], grids = {}, writes }: 
       if (writes === undefined) throw new Error(`unexpected ${call.method} ${call.path}`);
       return writes(call);
     }
-    if (url.pathname === '/api/v1/payroll') return list(registry(url.searchParams));
+    if (url.pathname === '/api/v1/payroll') {
+      const items = registry(url.searchParams);
+      return list(items, total ?? items.length);
+    }
     const grid = grids[decodeURIComponent(url.pathname.replace('/api/v1/payroll/', ''))];
     if (grid !== undefined) return grid;
     if (url.pathname === '/api/v1/official/periods') return list([AUGUST_PERIOD]);
@@ -172,6 +177,8 @@ describe('the registry and the address', () => {
     expect(links[2]?.textContent).toContain(`3${NBSP}человека · ещё не считали`);
     expect(links[2]?.textContent).toContain('Утверждена');
     expect(screen.getByRole('heading', { name: `3${NBSP}ведомости` })).toBeDefined();
+    expect(screen.queryByText(/^Показаны первые/)).toBeNull();
+    expect(screen.queryByText(/^Показаны первые/)).toBeNull();
 
     await user.click(within(rows).getByRole('link', { name: /^Склад «Юг»/ }));
     expect(where().get('f.sheet')).toBe('pr-2');
@@ -181,11 +188,17 @@ describe('the registry and the address', () => {
     expect(screen.getByText('не связана')).toBeDefined();
   });
 
-  it('one status: the heading says so and the rows carry no badge', async () => {
-    serve({ registry: () => [OFFICE, NORTH] });
+  it('one status: the heading says so and the rows carry no badge; a cut list says it is cut', async () => {
+    serve({ registry: () => [OFFICE, NORTH], total: 70 });
     show('/payroll/sheets?f.period=2026-08');
     expect(await screen.findByRole('heading', { name: `2${NBSP}ведомости · все «Черновик»` })).toBeDefined();
     expect(document.querySelectorAll('.sheets-badge')).toHaveLength(0);
+    // The server held more than it sent: the heading counts only what came, and the column says so.
+    expect(
+      screen.getByText(
+        'Показаны первые 2 из 70. Сузьте отбор — иначе ведомость, которую вы ищете, может остаться за пределами страницы.',
+      ),
+    ).toBeDefined();
   });
 
   it('collapsing the registry writes "f.list" and names the open sheet in the toolbar', async () => {

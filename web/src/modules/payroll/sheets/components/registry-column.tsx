@@ -19,9 +19,10 @@ import { useSearchState } from '@/shared/routing/use-search-state';
 import { Button } from '@/shared/ui/button';
 import { EmptyState } from '@/shared/ui/empty-state';
 import { ErrorState } from '@/shared/ui/error-state';
+import { Note } from '@/shared/ui/note';
 
 import { appliedFilterNames, isFiltered, sheetRowAddress, withoutRegistryFilters } from '../model/route';
-import { REGISTRY } from '../model/texts';
+import { partialRegistryHint, REGISTRY } from '../model/texts';
 import { RegistryFilters } from './registry-filters';
 
 const SKELETON_ROWS = 8;
@@ -45,6 +46,8 @@ export function RegistryColumn({ id, registry, rows, sliceAt, openId, statusOpti
   const { pathname } = useLocation();
   const firstLoading = registry.data === undefined && registry.isPending;
   const badges = rows !== undefined && showsBadges(rows);
+  const partial =
+    registry.data === undefined ? null : partialRegistryHint(registry.data.items.length, registry.data.total);
   return (
     <div id={id} className="sheets-registry">
       <ListPane
@@ -52,6 +55,7 @@ export function RegistryColumn({ id, registry, rows, sliceAt, openId, statusOpti
         sliceAt={sliceAt}
         filters={<RegistryFilters statusOptions={statusOptions} />}
         appliedFilters={appliedFilterNames(search)}
+        {...(partial === null ? {} : { note: <Note tone="warning">{partial}</Note> })}
       >
         {rows === undefined ? (
           registry.isError ? (

@@ -43,6 +43,12 @@ export const REGISTRY = {
   customer: 'Заказчик',
 } as const;
 
+/** Fewer rows came than the selection holds: the count and the sums cover only the rows that came. */
+export function partialRegistryHint(shown: number, total: number): string | null {
+  if (total <= shown) return null;
+  return `Показаны первые ${shown} из ${total}. Сузьте отбор — иначе ведомость, которую вы ищете, может остаться за пределами страницы.`;
+}
+
 export const KIND_OPTIONS = [
   { value: 'site', label: 'По объектам' },
   { value: 'admin', label: 'Аппарат управления' },
