@@ -116,6 +116,30 @@ TEST(PayrollRow, AccruesFromTheAmountAndHoursNeverFromTheRoundedRate) {
     }
 }
 
+TEST(PayrollRow, APenaltyKeepsWhatTheRowWouldHaveAccruedAndTheRateIsShownInWholeRoubles) {
+    // The customer's penalty of 5 000: the target of 74 516 replaces 79 516 for the same 348 hours.
+    RowInput row;
+    row.label = QStringLiteral("Пост 1");
+    row.mode = RateMode::ByTarget;
+    row.targetAmount = 74'516'00;
+    row.targetHours = 348'00;
+    row.hours = 348'00;
+    row.beforeChange =
+        BaseTariff{RateMode::ByPeriod, 79'516'00, 348'00, std::nullopt, std::nullopt, std::nullopt};
+    const RowResult r = accrueRow(row, std::nullopt);
+    EXPECT_EQ(r.accrued, 74'516'00);
+    EXPECT_EQ(r.accruedBeforePenalty, 79'516'00);
+    EXPECT_FALSE(accrueRow(byPeriod(85'000'00, 558'00, 558'00), std::nullopt).accruedBeforePenalty);
+
+    const std::pair<const char*, std::optional<qint64>> rates[] = {
+        {"152.329749", 152},  {"214.5", 215},        {"214.499999", 214}, {"165.000000", 165}, {"0", 0},
+        {"-1", std::nullopt}, {"1e2", std::nullopt},
+    };
+    for (const auto& [text, whole] : rates) {
+        EXPECT_EQ(rateDisplayed(QString::fromLatin1(text)), whole) << text;
+    }
+}
+
 Debt debt(const char* id, const char* type, const char* status, Kopecks outstanding,
           std::optional<Kopecks> schedule, qint64 createdAt, const char* entity = "le1") {
     Debt d;

@@ -238,6 +238,25 @@ TEST_F(PayrollStoreTest, RecalculationReadsEveryInputAndWritesOneAuditEntry) {
         << "an official part above the accruals is a note, not the cascade flag";
 }
 
+TEST_F(PayrollStoreTest, ARowWhoseTariffWasLoweredInTheSheetShowsWhatItWouldHaveAccrued) {
+    generate();
+    const QString warehouse = sheetOf("s1", "le1");
+    db->run(QStringLiteral(
+        "UPDATE payroll_rows SET period_amount = 8000000, norm_hours = '558',"
+        " rate_change_basis = 'Штраф заказчика за пост без охранника' WHERE assignment_id = 'a1'"));
+    recalculate(*db, warehouse, QString(), 2000);
+    QSqlQuery row = db->run(QStringLiteral("SELECT accrued, accrued_before_penalty, base_period_amount, rate"
+                                           " FROM payroll_rows WHERE assignment_id = 'a1'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toLongLong(), 351'254) << "80 000 × 24,5 ÷ 558";
+    EXPECT_EQ(row.value(1).toLongLong(), 373'208) << "85 000 × 24,5 ÷ 558, the tariff the row was made with";
+    EXPECT_EQ(row.value(2).toLongLong(), 8'500'000);
+    EXPECT_EQ(row.value(3).toString(), QStringLiteral("143.369176"));
+    EXPECT_TRUE(db->scalar(QStringLiteral(
+                               "SELECT accrued_before_penalty FROM payroll_rows WHERE assignment_id = 'a2'"))
+                    .isNull());
+}
+
 TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayoutIsMarkedOnce) {
     // e3 was advanced 300 in August and earned nothing on the port yet.
     db->run(QStringLiteral(

@@ -75,7 +75,21 @@ std::optional<Kopecks> directAccrual(const QString& rate, std::int64_t hours) {
     return divideHalfUp(millionths * hours, 1'000'000);
 }
 
-RowResult accrueRow(const RowInput& row, std::optional<std::int64_t> siteNorm) {
+std::optional<qint64> rateDisplayed(const QString& rate) {
+    const auto parsed = parseScaledDecimal(rate, 6);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    std::int64_t divisor = 1;
+    for (int p = 0; p < parsed->places; ++p) {
+        divisor *= 10;
+    }
+    return divideHalfUp(parsed->units, divisor);
+}
+
+namespace {
+
+RowResult accrueWithTariff(const RowInput& row, std::optional<std::int64_t> siteNorm) {
     RowResult r;
     const QString name = QStringLiteral("«%1»").arg(row.label);
     if (row.type == RowType::Salary) {
@@ -131,6 +145,23 @@ RowResult accrueRow(const RowInput& row, std::optional<std::int64_t> siteNorm) {
     return r;
 }
 
+} // namespace
+
+RowResult accrueRow(const RowInput& row, std::optional<std::int64_t> siteNorm) {
+    RowResult r = accrueWithTariff(row, siteNorm);
+    if (row.beforeChange && row.type == RowType::Hourly) {
+        RowInput before = row;
+        before.mode = row.beforeChange->mode;
+        before.periodAmount = row.beforeChange->periodAmount;
+        before.normHours = row.beforeChange->normHours;
+        before.targetAmount = row.beforeChange->targetAmount;
+        before.targetHours = row.beforeChange->targetHours;
+        before.hourlyRate = row.beforeChange->hourlyRate;
+        r.accruedBeforePenalty = accrueWithTariff(before, siteNorm).accrued;
+    }
+    return r;
+}
+
 QString debtColumn(const QString& debtType) {
     static const std::map<QString, QString> table = {
         {QStringLiteral("uniform"), QStringLiteral("uniform")},
@@ -175,9 +206,12 @@ PersonResult calculatePerson(const PersonInput& in) {
                     out.flags << f;
                 }
             }
-            step(QStringLiteral("row"), title,
-                 r.formula.isEmpty() ? r.notes.join(QStringLiteral("; ")) : r.formula, r.accrued,
-                 QStringLiteral("accrual"));
+            QString text = r.formula.isEmpty() ? r.notes.join(QStringLiteral("; ")) : r.formula;
+            if (r.accruedBeforePenalty && *r.accruedBeforePenalty != r.accrued) {
+                text += QStringLiteral("; тариф изменён в ведомости, до изменения было бы %1")
+                            .arg(money(*r.accruedBeforePenalty));
+            }
+            step(QStringLiteral("row"), title, text, r.accrued, QStringLiteral("accrual"));
         }
         out.rows.push_back(std::move(r));
     }

@@ -71,6 +71,16 @@ QString rowTypeCode(RowType type);
 
 // ---- a tariff row ----
 
+// A row's tariff as it was copied from the assignment, before a one-off change in the sheet.
+struct BaseTariff {
+    RateMode mode = RateMode::ByPeriod;
+    std::optional<Kopecks> periodAmount;
+    std::optional<std::int64_t> normHours;
+    std::optional<Kopecks> targetAmount;
+    std::optional<std::int64_t> targetHours;
+    std::optional<QString> hourlyRate;
+};
+
 struct RowInput {
     QString label; // the post or the row type word, for notes and explain steps
     RowType type = RowType::Hourly;
@@ -83,6 +93,9 @@ struct RowInput {
     std::optional<std::int64_t> hours;       // hundredths; nothing: no hours for the month
     std::optional<Kopecks> salaryAmount;     // salary rows
     bool excluded = false;
+    // Set when the row's tariff was changed in the sheet (a penalty against the customer): the tariff it
+    // replaced, from which `accruedBeforePenalty` is computed with the same hours.
+    std::optional<BaseTariff> beforeChange;
 };
 
 struct RowResult {
@@ -93,10 +106,15 @@ struct RowResult {
     QString formula;                       // "85 000,00 ₽ × 186 ч ÷ 558 ч" (empty when nothing accrued)
     QStringList notes;                     // in words; empty when the row is in order
     QStringList flags;                     // "no_hours", "zero_norm", "no_tariff"
+    std::optional<Kopecks> accruedBeforePenalty; // only for a row whose tariff was changed in the sheet
 };
 
 // `siteNorm`: the site's norm of the month in hundredths (nothing for an administrative sheet).
 RowResult accrueRow(const RowInput& row, std::optional<std::int64_t> siteNorm);
+
+// A six-place rate rounded half up to whole roubles, for cross-checking on screen: "152.329749" → 152,
+// "214.5" → 215. Nothing for a text that is not such a rate.
+std::optional<qint64> rateDisplayed(const QString& rate);
 
 // round(amount × numerator ÷ denominator), halves up; the denominator is above zero.
 Kopecks mulDivHalfUp(Kopecks amount, std::int64_t numerator, std::int64_t denominator);

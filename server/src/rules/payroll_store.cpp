@@ -264,6 +264,13 @@ GenerateReport generateMonth(Database& db, const GenerateRequest& rq, const IdSo
                                            {QStringLiteral(":o"), ++rowsOf[a.employeeId]},
                                            {QStringLiteral(":at"), rq.nowMs}});
             }
+            // The tariff each row starts with is also its base: a change in the sheet later leaves it behind.
+            db.run(
+                QStringLiteral("UPDATE payroll_rows SET base_rate_mode = rate_mode, base_period_amount ="
+                               " period_amount, base_norm_hours = norm_hours, base_hourly_rate = hourly_rate,"
+                               " base_target_amount = target_amount, base_fact_hours_for_target ="
+                               " fact_hours_for_target WHERE payroll_id = :p"),
+                {{QStringLiteral(":p"), payrollId}});
             writeAudit(db,
                        {rq.userId, QStringLiteral("payroll"), payrollId, QStringLiteral("generate"),
                         QJsonObject{{QStringLiteral("status"),
@@ -413,7 +420,9 @@ RecalcReport recalculate(Database& db, const QString& payrollId, const QString& 
         QSqlQuery q = db.run(
             QStringLiteral("SELECT id, payroll_employee_id, assignment_id, post_name, row_type, rate_mode,"
                            " period_amount, norm_hours, hourly_rate, target_amount, fact_hours_for_target,"
-                           " salary_amount, hours_set, is_excluded FROM payroll_rows WHERE payroll_id = :p"
+                           " salary_amount, hours_set, is_excluded, rate_change_basis, base_rate_mode,"
+                           " base_period_amount, base_norm_hours, base_hourly_rate, base_target_amount,"
+                           " base_fact_hours_for_target FROM payroll_rows WHERE payroll_id = :p"
                            " ORDER BY sort_order, id"),
             self);
         while (q.next()) {
@@ -443,6 +452,15 @@ RecalcReport recalculate(Database& db, const QString& payrollId, const QString& 
                 }
             }
             row.excluded = q.value(13).toInt() != 0;
+            if (!q.value(14).isNull() && !q.value(15).isNull()) {
+                row.beforeChange = BaseTariff{
+                    rateModeFromCode(q.value(15).toString()).value_or(RateMode::ByPeriod),
+                    optInt(q.value(16)),
+                    optHours(q.value(17)),
+                    optInt(q.value(19)),
+                    optHours(q.value(20)),
+                    q.value(18).isNull() ? std::nullopt : std::optional<QString>(q.value(18).toString())};
+            }
             Person& p = people[owner->second];
             p.in.rows.push_back(row);
             p.rowIds.push_back(q.value(0).toString());
@@ -533,8 +551,9 @@ RecalcReport recalculate(Database& db, const QString& payrollId, const QString& 
     }
 
     // Calculate and write.
-    QSqlQuery writeRow = db.prepare(QStringLiteral(
-        "UPDATE payroll_rows SET hours_used = :h, rate = :r, norm_used = :n, accrued = :a WHERE id = :id"));
+    QSqlQuery writeRow = db.prepare(
+        QStringLiteral("UPDATE payroll_rows SET hours_used = :h, rate = :r, norm_used = :n, accrued = :a,"
+                       " accrued_before_penalty = :bp WHERE id = :id"));
     QSqlQuery writePerson = db.prepare(QStringLiteral(
         "UPDATE payroll_employees SET accruals_total = :acc, official_paid = :op, official_rest = :or,"
         " no_official_row = :nor, unofficial_base = :base, advance_total = :adv, after_advance = :aa,"
@@ -559,6 +578,9 @@ RecalcReport recalculate(Database& db, const QString& payrollId, const QString& 
                  {QStringLiteral(":r"), textOrNull(row.rate)},
                  {QStringLiteral(":n"), row.normUsed ? QVariant(hoursText(*row.normUsed)) : QVariant()},
                  {QStringLiteral(":a"), row.accrued},
+                 {QStringLiteral(":bp"), row.accruedBeforePenalty
+                                             ? QVariant::fromValue<qint64>(*row.accruedBeforePenalty)
+                                             : QVariant()},
                  {QStringLiteral(":id"), p.rowIds[i]}});
             if (p.in.rows[i].excluded) {
                 ++excluded;

@@ -551,6 +551,18 @@ const std::vector<Migration>& migrations() {
              QStringLiteral("CREATE UNIQUE INDEX payout_facts_reversal ON payout_facts(reversal_of_id)"
                             " WHERE reversal_of_id IS NOT NULL"),
          }},
+        {8,
+         {
+             // The tariff a pay-sheet row was created with, kept when the row's own tariff is changed for the
+             // month (a penalty against the customer), so the row can show what it would have accrued.
+             QStringLiteral("ALTER TABLE payroll_rows ADD COLUMN base_rate_mode TEXT"
+                            " CHECK (base_rate_mode IN ('by_period', 'direct', 'by_target'))"),
+             QStringLiteral("ALTER TABLE payroll_rows ADD COLUMN base_period_amount INTEGER"),
+             QStringLiteral("ALTER TABLE payroll_rows ADD COLUMN base_norm_hours TEXT"),
+             QStringLiteral("ALTER TABLE payroll_rows ADD COLUMN base_hourly_rate TEXT"),
+             QStringLiteral("ALTER TABLE payroll_rows ADD COLUMN base_target_amount INTEGER"),
+             QStringLiteral("ALTER TABLE payroll_rows ADD COLUMN base_fact_hours_for_target TEXT"),
+         }},
     };
     return list;
 }
