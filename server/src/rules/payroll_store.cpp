@@ -532,7 +532,7 @@ RecalcReport recalculate(Database& db, const QString& payrollId, const QString& 
                 " COALESCE(le.short_name, le.name), MAX(a.date_from) FROM payroll_employees pe"
                 " JOIN payrolls p ON p.id = pe.payroll_id LEFT JOIN sites s ON s.id = p.site_id"
                 " JOIN legal_entities le ON le.id = p.legal_entity_id"
-                " LEFT JOIN payroll_rows r ON r.payroll_employee_id = pe.id"
+                " LEFT JOIN payroll_rows r ON r.payroll_id = p.id AND r.payroll_employee_id = pe.id"
                 " LEFT JOIN assignments a ON a.id = r.assignment_id"
                 " WHERE p.year = :y AND p.month = :m AND pe.employee_id IN"
                 " (SELECT employee_id FROM payroll_employees WHERE payroll_id = :p)"
