@@ -12,12 +12,14 @@
 // - by_period: period amount × fact ÷ norm; by_target: target amount × fact ÷ norm. The norm is the tariff's
 //   own (its norm hours, or for a target the hours the target is meant for), else the site's norm of the
 //   month. direct: hourly rate × fact.
-// - Each accrual is rounded half up to the kopeck once, from the amount and the hours themselves, never from
-// a
-//   rounded rate (85 000 over 558 hours for 558 hours is 85 000,00, while 152,33 × 558 would be 85 000,14).
-// - `rate` is shown by hourlyRateFrom (six places); a direct rate is the typed one.
+// - Each accrual is rounded half up to the kopeck once, from the amount and the hours themselves, never
+//   from a rounded rate (85 000 over 558 hours for 558 hours is 85 000,00; 152,33 × 558 would be 85 000,14).
+// - `rate` is shown by hourlyRateFrom (six places); a direct rate is the typed one. `rateDisplayed` rounds it
+//   to whole roubles for cross-checking only.
 // - Hours are the ones set in the sheet, else the timesheet's fact of the assignment, re-read at every
-//   calculation. No hours, or a zero norm, accrue 0 with a review note.
+//   calculation. No hours (a recorded zero included), or a zero norm, accrue 0 with a review note.
+// - A row whose tariff was lowered in the sheet also shows what the tariff it was made with would have
+//   accrued for the same hours (`accruedBeforePenalty`).
 // - A salary row accrues its amount as it is.
 // - An excluded row is computed for display but enters no total.
 //
@@ -32,8 +34,8 @@
 //    debt); an official part above the accruals alone gives a review note instead of the flag.
 // 6. Otherwise, each taking no more than what is left: his typed deductions in column order (what is not
 //    covered stays owed, with a review note), then his ACTIVE debts of the sheet's legal entity, oldest
-//    first, each by its schedule (the whole outstanding when it has none). Suspended, restructured, collected
-//    or written-off debts are never withheld.
+//    first (by creation, then id), each by its schedule (the whole outstanding when it has none). Suspended,
+//    restructured, collected or written-off debts are never withheld.
 // 7. total = what is left, never negative. A zero total equal to the official part is an ordinary zero.
 //
 // Debts land in the column of their type by `debtColumn` (a licence debt is "license" and its column is
@@ -41,8 +43,9 @@
 //
 // Two sheets of one person in a month (`homeSheets`): each amount of his is taken once. Advances and debts
 // of a legal entity only in his home sheet of that entity — the sheet of his latest assignment in the month
-// within it (ties by sheet id); the official part only in the home sheet of his latest assignment overall.
-// His other sheets carry a review note naming where. Typed cells stay where they were typed.
+// within it (ties go to the smaller sheet id); the official part only in the home sheet of his latest
+// assignment overall. His other sheets carry a review note naming where. Typed cells stay where they were
+// typed.
 #include <QDate>
 #include <QJsonArray>
 #include <QString>
