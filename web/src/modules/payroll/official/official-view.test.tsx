@@ -5,7 +5,7 @@ import { createMemoryRouter, RouterProvider } from 'react-router';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type * as client from '@/shared/api/client';
-import type { ListResponse } from '@/shared/api/wire';
+import { list, makeServer, type Call } from '@/shared/api/fake-server';
 import {
   closePreviewOf,
   officialGridOf,
@@ -22,32 +22,24 @@ import { CARRIED_PERCENT_REASON } from './model/columns';
 import { NO_ACCESS_TITLE } from './model/permissions';
 import { OfficialView } from './official-view';
 
-interface Call {
-  method: string;
-  path: string;
-  body: unknown;
-}
-
 const fake = vi.hoisted(() => ({
-  calls: [] as { method: string; path: string; body: unknown }[],
-  answer: null as ((call: { method: string; path: string; body: unknown }) => unknown) | null,
+  server: null as FakeServer | null,
   permissions: [] as string[],
   locations: [] as string[],
 }));
 
 vi.mock('@/shared/api/client', async (original) => ({
   ...(await original<typeof client>()),
-  request: (path: string, options: client.RequestOptions = {}) => {
-    const call = { method: options.method ?? 'GET', path, body: options.body };
-    fake.calls.push(call);
-    try {
-      if (fake.answer === null) throw new Error('no answer set');
-      return Promise.resolve(fake.answer(call));
-    } catch (error) {
-      return Promise.reject(error instanceof Error ? error : new Error(String(error)));
-    }
-  },
+  request: (path: string, options?: client.RequestOptions) => server().request(path, options),
 }));
+type FakeServer = ReturnType<typeof makeServer>;
+
+/** The stand-in server of the running test (made fresh before each). */
+function server(): FakeServer {
+  if (fake.server === null) throw new Error('no server');
+  return fake.server;
+}
+
 vi.mock('@/shared/auth/use-session', () => ({ useSession: () => ({ permissions: fake.permissions }) }));
 
 const FINANCE = [
@@ -61,7 +53,7 @@ const FINANCE = [
 beforeEach(() => {
   vi.spyOn(Element.prototype, 'clientHeight', 'get').mockReturnValue(600);
   vi.spyOn(Element.prototype, 'clientWidth', 'get').mockReturnValue(1600);
-  fake.calls.length = 0;
+  fake.server = makeServer();
   fake.locations.length = 0;
   fake.permissions = FINANCE;
 });
@@ -99,16 +91,12 @@ const PETROV = officialRowOf({
   carried_from_title: '15.07.2026 — 14.08.2026',
 });
 
-function list(items: OfficialPeriodOut[]): ListResponse<OfficialPeriodOut> {
-  return { items, total: items.length, generated_at: '2026-08-20T09:30:00Z' };
-}
-
 /** The server: the period list, the grid and the close preview; writes answered by `writes`. */
 function serve(
   grid: OfficialGridOut,
   options: { periods?: OfficialPeriodOut[]; preview?: unknown; writes?: (call: Call) => unknown } = {},
 ) {
-  fake.answer = (call) => {
+  server().answer((call) => {
     const url = new URL(call.path, 'http://server');
     if (call.method !== 'GET') {
       if (options.writes !== undefined) return options.writes(call);
@@ -119,7 +107,7 @@ function serve(
     if (url.pathname.endsWith('/close-preview')) return options.preview ?? closePreviewOf();
     if (url.pathname.endsWith('/reopen-preview')) return options.preview ?? reopenPreviewOf();
     throw new Error(`unexpected ${call.path}`);
-  };
+  });
 }
 
 /** Renders the view at the address; every navigation it makes is recorded in `fake.locations`. */
@@ -141,8 +129,8 @@ function show(address: string) {
   return userEvent.setup();
 }
 
-const writes = (): Call[] => fake.calls.filter((call) => call.method !== 'GET');
-const gridReads = () => fake.calls.filter((call) => call.path.includes('/grid'));
+const writes = (): Call[] => server().calls.filter((call) => call.method !== 'GET');
+const gridReads = () => server().calls.filter((call) => call.path.includes('/grid'));
 
 // Queries by text compare against the text with every space made ordinary, no-break ones included, so the
 // expected sentences below use ordinary spaces where the screen joins a count to its noun with a no-break one.
@@ -153,7 +141,7 @@ describe('access and the period', () => {
     show('/payroll/official');
     expect(screen.getByText(NO_ACCESS_TITLE)).toBeDefined();
     expect(screen.getByText('Нужен по работе — попросите администратора добавить право.')).toBeDefined();
-    expect(fake.calls).toEqual([]);
+    expect(server().calls).toEqual([]);
   });
 
   it.each([

@@ -6,45 +6,37 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { ApiError } from '@/shared/api/api-error';
 import type * as client from '@/shared/api/client';
-import type { ListResponse } from '@/shared/api/wire';
+import { list, makeServer, type Call, type Handler } from '@/shared/api/fake-server';
 
 import { NOTHING_TO_APPLY, NO_CLOSE_RIGHT, NO_EDIT_RIGHT, BASIS_TOO_SHORT } from './model/rules';
 import { AUGUST, day, gridOf as fullGrid, periodOf, rowOf, totalsOf } from './test-kit';
 import { TimesheetView } from './timesheet-view';
 import type { GridOut, PeriodOut } from './types';
 
-interface Call {
-  method: string;
-  path: string;
-  body: unknown;
-}
-
 const fake = vi.hoisted(() => ({
-  calls: [] as { method: string; path: string; body: unknown }[],
-  answer: null as ((call: { method: string; path: string; body: unknown }) => unknown) | null,
+  server: null as FakeServer | null,
   permissions: [] as string[],
 }));
 
 vi.mock('@/shared/api/client', async (original) => ({
   ...(await original<typeof client>()),
-  request: (path: string, options: client.RequestOptions = {}) => {
-    const call = { method: options.method ?? 'GET', path, body: options.body };
-    fake.calls.push(call);
-    try {
-      if (fake.answer === null) throw new Error('no answer set');
-      return Promise.resolve(fake.answer(call));
-    } catch (error) {
-      return Promise.reject(error instanceof Error ? error : new Error(String(error)));
-    }
-  },
+  request: (path: string, options?: client.RequestOptions) => server().request(path, options),
 }));
+type FakeServer = ReturnType<typeof makeServer>;
+
+/** The stand-in server of the running test (made fresh before each). */
+function server(): FakeServer {
+  if (fake.server === null) throw new Error('no server');
+  return fake.server;
+}
+
 vi.mock('@/shared/auth/use-session', () => ({ useSession: () => ({ permissions: fake.permissions }) }));
 
 // jsdom lays nothing out; the grid's virtual window needs a viewport to draw rows into.
 beforeEach(() => {
   vi.spyOn(Element.prototype, 'clientHeight', 'get').mockReturnValue(600);
   vi.spyOn(Element.prototype, 'clientWidth', 'get').mockReturnValue(1600);
-  fake.calls.length = 0;
+  fake.server = makeServer();
   fake.permissions = ['core.timesheet.view', 'core.timesheet.edit', 'core.timesheet.close'];
 });
 
@@ -54,10 +46,6 @@ const KEEPER = ['core.timesheet.view', 'core.timesheet.edit', 'core.timesheet.cl
 // lookup by accessible name slow enough to matter on a small machine.
 const gridOf = (overrides: Parameters<typeof fullGrid>[0] = {}) =>
   fullGrid({ days: AUGUST.slice(0, 7), ...overrides });
-
-function list(items: PeriodOut[]): ListResponse<PeriodOut> {
-  return { items, total: items.length, generated_at: '2026-08-14T09:30:00Z' };
-}
 
 const SITES = [
   periodOf({ site_id: 'site-1', site_name: 'Склад на Складской' }),
@@ -72,8 +60,8 @@ const IVANOV = rowOf({
 const PETROV = rowOf({ assignment_id: 'as-2', employee_name: 'Петров Олег', post_name: 'КПП-2' });
 
 /** The server: the site list, the grid, and every write answered with the grid it was given. */
-function serve(grid: GridOut, sites: PeriodOut[] | Error = SITES) {
-  fake.answer = (call) => {
+function serve(grid: GridOut, sites: PeriodOut[] | Error = SITES): Handler {
+  const handler: Handler = (call) => {
     const url = new URL(call.path, 'http://server');
     if (url.pathname === '/api/v1/timesheets') {
       if (sites instanceof Error) throw sites;
@@ -84,6 +72,8 @@ function serve(grid: GridOut, sites: PeriodOut[] | Error = SITES) {
       return { created: 40, skipped: 2, rows_without_schedule: [], totals: totalsOf() };
     return grid;
   };
+  server().answer(handler);
+  return handler;
 }
 
 function show(address: string) {
@@ -102,8 +92,8 @@ function show(address: string) {
   return userEvent.setup();
 }
 
-const writes = (): Call[] => fake.calls.filter((call) => call.method !== 'GET');
-const gridReads = () => fake.calls.filter((call) => call.path.includes('/grid'));
+const writes = (): Call[] => server().calls.filter((call) => call.method !== 'GET');
+const gridReads = () => server().calls.filter((call) => call.path.includes('/grid'));
 const AUGUST_ADDRESS = '/payroll/timesheet?f.period=2026-08&f.site=site-1';
 
 describe('choosing the site', () => {
@@ -239,14 +229,13 @@ describe('the mode switch', () => {
 
   it('on a stale version erases nothing, says so and reads the month again', async () => {
     const grid = gridOf({ rows: [IVANOV] });
-    serve(grid);
-    const stale = fake.answer;
-    fake.answer = (call) => {
+    const stale = serve(grid);
+    server().answer((call) => {
       if (call.path.includes('/entry-mode')) {
         throw new ApiError({ code: 'version_conflict', message: 'табель успели изменить' }, 409);
       }
-      return stale?.(call);
-    };
+      return stale(call);
+    });
     const user = show(AUGUST_ADDRESS);
     await user.click(await screen.findByRole('radio', { name: 'Итог за месяц' }));
     await user.click(screen.getByRole('button', { name: 'Переключить' }));
