@@ -6,9 +6,10 @@ import type { BulkFactOut, PayrollEmployeeOut, PayrollGridOut, PayrollOut, Payro
 
 type Loose<T> = { [K in keyof T]?: unknown };
 
-export function sheetOf(
-  overrides: Loose<Omit<PayrollOut, 'totals'>> & { totals?: Loose<PayrollTotalsOut> } = {},
-): PayrollOut {
+/** A sheet's fields as a test changes them, its totals figure by figure. */
+export type SheetChange = Loose<Omit<PayrollOut, 'totals'>> & { totals?: Loose<PayrollTotalsOut> };
+
+export function sheetOf(overrides: SheetChange = {}): PayrollOut {
   const { totals, ...rest } = overrides;
   return checkedSheet({
     id: 'pr-1',
@@ -39,7 +40,7 @@ export function sheetOf(
   } as PayrollOut);
 }
 
-export function administrativeOf(overrides: Loose<PayrollOut> = {}): PayrollOut {
+export function administrativeOf(overrides: SheetChange = {}): PayrollOut {
   return sheetOf({ id: 'pr-admin', site_id: null, site_name: null, is_administrative: true, ...overrides });
 }
 

@@ -40,7 +40,7 @@ export function employeeCardQuery(
   month: { year: number; month: number } | null,
   enabled = true,
 ) {
-  return queryOptions({
+  return queryOptions<EmployeePayrollsOut>({
     queryKey: payrollKeys.employee(employeeId, month),
     queryFn: ({ signal }) => fetchEmployeeCard(employeeId, month, signal),
     placeholderData: samePersonCard(employeeId),

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { administrativeOf, sheetOf } from './fixtures';
+import { administrativeOf, sheetOf, type SheetChange } from './fixtures';
 import {
   bulkMarkLine,
   bulkMarkRefusal,
@@ -325,7 +325,7 @@ describe('period overview', () => {
 });
 
 describe('life-cycle bar', () => {
-  it.each<[string, Partial<Record<keyof PayrollOut, unknown>>, string]>([
+  it.each<[string, SheetChange, string]>([
     ['draft', { status: 'draft' }, 'Черновик'],
     ['review', { status: 'review' }, 'На согласовании'],
     [
