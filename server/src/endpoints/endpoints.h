@@ -31,6 +31,8 @@ void addTimesheetRoutes(Router& router);
 // reopening, the workbook (the reads add the commands' routes too).
 void addOfficialRoutes(Router& router);
 void addOfficialCommandRoutes(Router& router);
+// Pay sheets: the registry, the grid, a person's sheets, generation, recalculation and the life cycle.
+void addPayrollRoutes(Router& router);
 
 inline void addAllRoutes(Router& router) {
     addHealthRoutes(router);
@@ -52,6 +54,7 @@ inline void addAllRoutes(Router& router) {
     addMoneyFileRoutes(router);
     addTimesheetRoutes(router);
     addOfficialRoutes(router);
+    addPayrollRoutes(router);
 }
 
 } // namespace demo

@@ -99,8 +99,16 @@ Response Idempotency::replayed(Response stored) {
     QJsonDocument document = QJsonDocument::fromJson(stored.body, &error);
     if (error.error == QJsonParseError::NoError && document.isObject()) {
         QJsonObject record = document.object();
-        if (record.value(QStringLiteral("idempotent_replay")).isBool()) {
-            record.insert(QStringLiteral("idempotent_replay"), true);
+        // A report that says whether it repeats an earlier command (pay-sheet generation's `repeated`) says
+        // so on the repeat too.
+        bool changed = false;
+        for (const QString& flag : {QStringLiteral("idempotent_replay"), QStringLiteral("repeated")}) {
+            if (record.value(flag).isBool()) {
+                record.insert(flag, true);
+                changed = true;
+            }
+        }
+        if (changed) {
             stored.body = QJsonDocument(record).toJson(QJsonDocument::Compact);
         }
     }

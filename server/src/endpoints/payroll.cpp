@@ -1,0 +1,1523 @@
+// Pay sheets over HTTP: the month's registry, one sheet's grid in one answer, a person's sheets by legal
+// entity, generation, recalculation, the administrative sheet and the five steps of the life cycle. The
+// figures come from rules/payroll_store.h; this file checks rights, states and versions and shapes answers.
+// The official part of a person is shown only to those who may see the official contour: for the others
+// `official_paid` and `official_rest` are null everywhere.
+#include "endpoints/endpoints.h"
+
+#include "auth/crypto.h"
+#include "rules/audit.h"
+#include "rules/payroll_store.h"
+#include "rules/report_month.h"
+#include "rules/versions.h"
+#include "storage/database.h"
+#include "wire/envelope.h"
+#include "wire/json_writer.h"
+#include "wire/validation.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <map>
+#include <vector>
+
+namespace demo {
+
+namespace {
+
+using payroll::Kopecks;
+
+const QString kView = QStringLiteral("core.payroll.view");
+const QString kEdit = QStringLiteral("core.payroll.edit");
+const QString kSubmit = QStringLiteral("core.payroll.submit");
+const QString kSecondApprove = QStringLiteral("core.payroll.second_approve");
+const QString kApprove = QStringLiteral("core.payroll.approve");
+const QString kMarkPaid = QStringLiteral("core.payroll.mark_paid");
+const QString kReverse = QStringLiteral("core.payroll.reverse_approval");
+const QString kOfficialView = QStringLiteral("core.official.view");
+
+constexpr qsizetype kMinBasis = 10;
+constexpr qsizetype kMaxBasis = 2'000;
+constexpr qsizetype kMaxSalaryRows = 500;
+// A hundred million roubles: above any monthly salary, far below any overflow.
+constexpr Kopecks kMaxSalary = 10'000'000'000;
+
+struct StatusWord {
+    const char* code;
+    const char* title;
+};
+const StatusWord kStatuses[] = {{"draft", "Черновик"},
+                                {"review", "На согласовании"},
+                                {"approved", "Утверждена"},
+                                {"paid", "Выплачена"},
+                                {"closed", "Закрыта"}};
+
+QString statusTitle(const QString& code) {
+    for (const StatusWord& s : kStatuses) {
+        if (code == QLatin1String(s.code)) {
+            return QString::fromUtf8(s.title);
+        }
+    }
+    return code;
+}
+
+bool knownStatus(const QString& code) {
+    for (const StatusWord& s : kStatuses) {
+        if (code == QLatin1String(s.code)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QJsonObject statusOptions() {
+    QJsonObject out;
+    for (const StatusWord& s : kStatuses) {
+        out.insert(QLatin1String(s.code), QString::fromUtf8(s.title));
+    }
+    return out;
+}
+
+QString periodTitle(int year, int month) {
+    return ReportMonth{year, month}.title().toLower();
+}
+
+// "1 284 300,00 ₽": the figure named in a refusal, as the person reads it on screen.
+QString moneyWords(Kopecks amount) {
+    const bool negative = amount < 0;
+    const qint64 whole = (negative ? -amount : amount) / 100;
+    const qint64 cents = (negative ? -amount : amount) % 100;
+    QString digits = QString::number(whole);
+    QString grouped;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += QChar(0x00A0);
+        }
+        grouped += digits.at(i);
+    }
+    return QStringLiteral("%1%2,%3\u00A0₽")
+        .arg(negative ? QStringLiteral("−") : QString(), grouped,
+             QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0')));
+}
+
+QJsonValue textOrNull(const QVariant& v) {
+    return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString());
+}
+QJsonValue momentOrNull(const QVariant& v) {
+    return v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(isoMoment(v.toLongLong()));
+}
+
+// ---- a sheet's head ----
+
+struct Sheet {
+    QString id;
+    QString kind;
+    QVariant siteId;
+    QVariant siteName;
+    QString entityId;
+    QString entityName;
+    int year = 0;
+    int month = 0;
+    QVariant templateId;
+    QVariant templateTitle;
+    QVariant templateCode;
+    bool templateAdministrative = false;
+    QString status;
+    QVariant number;
+    QVariant officialPeriodId;
+    QVariant normHours;
+    QVariant factHours;
+    qint64 employees = 0;
+    qint64 rows = 0;
+    qint64 excluded = 0;
+    Kopecks accrued = 0;
+    Kopecks total = 0;
+    QVariant calculatedAt;
+    QVariant preparedAt;
+    QVariant secondApprovedAt;
+    QVariant approvedAt;
+    QVariant paidAt;
+    qint64 version = 1;
+
+    bool administrative() const { return kind == QLatin1String("admin"); }
+    bool editable() const { return status == QLatin1String("draft"); }
+};
+
+const QString kSheetSelect = QStringLiteral(
+    "SELECT p.id, p.kind, p.site_id, s.name, p.legal_entity_id, COALESCE(le.short_name, le.name), p.year,"
+    " p.month, p.template_id, t.title, t.code, COALESCE(t.is_administrative, 0), p.status, p.number,"
+    " p.official_period_id, p.norm_hours, p.fact_hours, p.employees_count, p.rows_count, p.excluded_rows,"
+    " p.accrued, p.total_payout, p.calculated_at, p.prepared_at, p.second_approved_at, p.approved_at,"
+    " p.paid_at, p.version FROM payrolls p JOIN legal_entities le ON le.id = p.legal_entity_id"
+    " LEFT JOIN sites s ON s.id = p.site_id LEFT JOIN payroll_templates t ON t.id = p.template_id");
+
+Sheet sheetFrom(const QSqlQuery& q) {
+    Sheet s;
+    s.id = q.value(0).toString();
+    s.kind = q.value(1).toString();
+    s.siteId = q.value(2);
+    s.siteName = q.value(3);
+    s.entityId = q.value(4).toString();
+    s.entityName = q.value(5).toString();
+    s.year = q.value(6).toInt();
+    s.month = q.value(7).toInt();
+    s.templateId = q.value(8);
+    s.templateTitle = q.value(9);
+    s.templateCode = q.value(10);
+    s.templateAdministrative = q.value(11).toInt() == 1;
+    s.status = q.value(12).toString();
+    s.number = q.value(13);
+    s.officialPeriodId = q.value(14);
+    s.normHours = q.value(15);
+    s.factHours = q.value(16);
+    s.employees = q.value(17).toLongLong();
+    s.rows = q.value(18).toLongLong();
+    s.excluded = q.value(19).toLongLong();
+    s.accrued = q.value(20).toLongLong();
+    s.total = q.value(21).toLongLong();
+    s.calculatedAt = q.value(22);
+    s.preparedAt = q.value(23);
+    s.secondApprovedAt = q.value(24);
+    s.approvedAt = q.value(25);
+    s.paidAt = q.value(26);
+    s.version = q.value(27).toLongLong();
+    return s;
+}
+
+std::optional<Sheet> findSheet(Database& db, const QString& id) {
+    QSqlQuery q = db.run(kSheetSelect + QStringLiteral(" WHERE p.id = :id"), {{QStringLiteral(":id"), id}});
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return sheetFrom(q);
+}
+
+std::optional<Response> openSheet(Call& call, Sheet& sheet, const QString& id) {
+    auto found = findSheet(call.db(), id);
+    if (!found) {
+        return refusals::notFoundRecord(QStringLiteral("Ведомость"));
+    }
+    sheet = *found;
+    return std::nullopt;
+}
+
+QString blockedReason(const Sheet& s) {
+    if (s.status == QLatin1String("review")) {
+        return QStringLiteral("Ведомость на согласовании: правки закрыты, пока её не вернут в работу.");
+    }
+    if (s.status == QLatin1String("approved")) {
+        return QStringLiteral(
+            "Ведомость утверждена: суммы зафиксированы. Чтобы править, верните её в работу.");
+    }
+    if (s.status == QLatin1String("paid")) {
+        return QStringLiteral("Ведомость выплачена: суммы больше не меняются.");
+    }
+    if (s.status == QLatin1String("closed")) {
+        return QStringLiteral("Ведомость закрыта: суммы больше не меняются.");
+    }
+    return {};
+}
+
+QJsonObject totalsJson(const Sheet& s) {
+    return {{QStringLiteral("employees_count"), s.employees},
+            {QStringLiteral("rows_count"), s.rows},
+            {QStringLiteral("excluded_rows"), s.excluded},
+            {QStringLiteral("accrued"), s.accrued},
+            {QStringLiteral("total_payout"), s.total}};
+}
+
+QJsonObject sheetJson(const Sheet& s) {
+    const QString reason = blockedReason(s);
+    return {{QStringLiteral("id"), s.id},
+            {QStringLiteral("site_id"), textOrNull(s.siteId)},
+            {QStringLiteral("site_name"), textOrNull(s.siteName)},
+            {QStringLiteral("legal_entity_id"), s.entityId},
+            {QStringLiteral("legal_entity_name"), s.entityName},
+            {QStringLiteral("period_year"), s.year},
+            {QStringLiteral("period_month"), s.month},
+            {QStringLiteral("period_title"), periodTitle(s.year, s.month)},
+            {QStringLiteral("number"), textOrNull(s.number)},
+            {QStringLiteral("status"), s.status},
+            {QStringLiteral("status_title"), statusTitle(s.status)},
+            {QStringLiteral("is_administrative"), s.administrative()},
+            {QStringLiteral("template_id"), textOrNull(s.templateId)},
+            {QStringLiteral("template_title"), textOrNull(s.templateTitle)},
+            {QStringLiteral("totals"), totalsJson(s)},
+            {QStringLiteral("version"), s.version},
+            {QStringLiteral("can_edit"), s.editable()},
+            {QStringLiteral("blocked_reason"), reason.isEmpty() ? QJsonValue(QJsonValue::Null) : reason},
+            {QStringLiteral("norm_hours"), textOrNull(s.normHours)},
+            {QStringLiteral("fact_hours"), textOrNull(s.factHours)},
+            {QStringLiteral("official_period_id"), textOrNull(s.officialPeriodId)},
+            {QStringLiteral("prepared_at"), momentOrNull(s.preparedAt)},
+            {QStringLiteral("second_approved_at"), momentOrNull(s.secondApprovedAt)},
+            {QStringLiteral("approved_at"), momentOrNull(s.approvedAt)},
+            {QStringLiteral("paid_at"), momentOrNull(s.paidAt)}};
+}
+
+Response sheetAnswer(Database& db, const QString& id, int status = 200) {
+    return Response::json(sheetJson(*findSheet(db, id)), status);
+}
+
+// ---- query values ----
+
+// A whole number of the query in [min, max]; nothing when absent. A malformed one is noted in `errors`.
+std::optional<int> queryInt(const Call& call, const char* name, int min, int max, const QString& message,
+                            QMap<QString, QString>& errors) {
+    const QString text = call.request.param(QLatin1String(name)).trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < min || value > max) {
+        errors.insert(QLatin1String(name), message);
+        return std::nullopt;
+    }
+    return value;
+}
+
+const QString kYearMessage = QStringLiteral("Год — целое число от 2000 до 2100");
+const QString kMonthMessage = QStringLiteral("Месяц — целое число от 1 до 12");
+
+// ---- the registry ----
+
+Response fetchRegistry(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    QMap<QString, QString> errors;
+    const auto year = queryInt(call, "year", 2000, 2100, kYearMessage, errors);
+    const auto month = queryInt(call, "month", 1, 12, kMonthMessage, errors);
+    const QString status = call.request.param(QStringLiteral("status")).trimmed();
+    if (!status.isEmpty() && !knownStatus(status)) {
+        errors.insert(QStringLiteral("status"), QStringLiteral("Такого состояния ведомости нет"));
+    }
+    if (!errors.isEmpty()) {
+        return refusals::invalid(errors);
+    }
+    QStringList where;
+    Binds binds;
+    auto filter = [&](const QString& condition, const QString& name, const QVariant& value) {
+        where << condition;
+        binds.emplace_back(name, value);
+    };
+    if (year) {
+        filter(QStringLiteral("p.year = :y"), QStringLiteral(":y"), *year);
+    }
+    if (month) {
+        filter(QStringLiteral("p.month = :m"), QStringLiteral(":m"), *month);
+    }
+    if (!status.isEmpty()) {
+        filter(QStringLiteral("p.status = :st"), QStringLiteral(":st"), status);
+    }
+    const QString entity = call.request.param(QStringLiteral("legal_entity_id")).trimmed();
+    if (!entity.isEmpty()) {
+        filter(QStringLiteral("p.legal_entity_id = :le"), QStringLiteral(":le"), entity);
+    }
+    const QString site = call.request.param(QStringLiteral("site_id")).trimmed();
+    if (!site.isEmpty()) {
+        filter(QStringLiteral("p.site_id = :s"), QStringLiteral(":s"), site);
+    }
+    // A sheet keeps no customer: the customer is reached through its site. An administrative sheet has
+    // none, so a customer filter leaves it out.
+    const QString customer = call.request.param(QStringLiteral("customer_id")).trimmed();
+    if (!customer.isEmpty()) {
+        filter(QStringLiteral("s.customer_id = :c"), QStringLiteral(":c"), customer);
+    }
+    const QString adminOnly = call.request.param(QStringLiteral("administrative_only")).trimmed();
+    if (adminOnly == QLatin1String("true") || adminOnly == QLatin1String("1")) {
+        where << QStringLiteral("p.kind = 'admin'");
+    }
+    QString sql = kSheetSelect;
+    if (!where.isEmpty()) {
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    }
+    sql += QStringLiteral(" ORDER BY p.year DESC, p.month DESC, p.kind = 'site', s.name, le.name, p.id");
+    QSqlQuery q = call.db().run(sql, binds);
+    QJsonArray items;
+    while (q.next()) {
+        items.append(sheetJson(sheetFrom(q)));
+    }
+    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+// ---- the grid ----
+
+QString rowTypeTitle(const QString& code) {
+    return code == QLatin1String("salary") ? QStringLiteral("Оклад") : QStringLiteral("Почасовая");
+}
+
+QString rateModeTitle(const QString& code) {
+    if (code == QLatin1String("by_period")) {
+        return QStringLiteral("Сумма за период");
+    }
+    if (code == QLatin1String("by_target")) {
+        return QStringLiteral("Целевая сумма");
+    }
+    if (code == QLatin1String("direct")) {
+        return QStringLiteral("Ставка в час");
+    }
+    return code;
+}
+
+void writeTextOrNull(JsonWriter& w, const char* name, const QVariant& v) {
+    w.key(QLatin1StringView(name));
+    if (v.isNull()) {
+        w.null();
+    } else {
+        w.string(v.toString());
+    }
+}
+void writeIntOrNull(JsonWriter& w, const char* name, const QVariant& v) {
+    w.key(QLatin1StringView(name));
+    if (v.isNull()) {
+        w.null();
+    } else {
+        w.integer(v.toLongLong());
+    }
+}
+void writeStoredJson(JsonWriter& w, const char* name, const QVariant& v) {
+    w.key(QLatin1StringView(name));
+    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8());
+    if (doc.isObject()) {
+        w.value(doc.object());
+    } else if (doc.isArray()) {
+        w.value(doc.array());
+    } else {
+        w.null();
+    }
+}
+
+// The person's current payout mark: the latest one that is neither a reversal nor reversed.
+struct Mark {
+    QString id;
+    QString paidAt;
+    Kopecks amount = 0;
+    QVariant method;
+};
+
+std::map<QString, Mark> currentMarks(Database& db, const QString& payrollId) {
+    QSqlQuery q = db.run(
+        QStringLiteral("SELECT f.payroll_employee_id, f.id, f.paid_at, f.amount, f.method_used"
+                       " FROM payout_facts f JOIN payroll_employees pe ON pe.id = f.payroll_employee_id"
+                       " WHERE pe.payroll_id = :p AND f.reversal_of_id IS NULL AND NOT EXISTS"
+                       " (SELECT 1 FROM payout_facts r WHERE r.reversal_of_id = f.id)"
+                       " ORDER BY f.paid_at, f.created_at, f.id"),
+        {{QStringLiteral(":p"), payrollId}});
+    std::map<QString, Mark> out;
+    while (q.next()) {
+        out[q.value(0).toString()] = {q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong(),
+                                      q.value(4)};
+    }
+    return out;
+}
+
+void writeColumns(JsonWriter& w, Database& db, const QVariant& templateId) {
+    w.key(QLatin1StringView("columns"));
+    w.beginArray();
+    if (!templateId.isNull()) {
+        QSqlQuery q =
+            db.run(QStringLiteral(
+                       "SELECT c.code, c.title, tc.title_override, c.kind, c.behaviour, c.behaviour_hint,"
+                       " c.lock_reason, c.source_note, c.requires_basis, c.schedule_default, tc.position"
+                       " FROM payroll_template_columns tc JOIN payroll_columns c ON c.code = tc.column_code"
+                       " WHERE tc.template_id = :t AND tc.is_visible = 1 ORDER BY tc.position"),
+                   {{QStringLiteral(":t"), templateId}});
+        while (q.next()) {
+            const QString catalogTitle = q.value(1).toString();
+            const QVariant override = q.value(2);
+            w.beginObject();
+            w.key(QLatin1StringView("code"));
+            w.string(q.value(0).toString());
+            w.key(QLatin1StringView("title"));
+            w.string(override.isNull() ? catalogTitle : override.toString());
+            w.key(QLatin1StringView("catalog_title"));
+            w.string(catalogTitle);
+            w.key(QLatin1StringView("is_overridden"));
+            w.boolean(!override.isNull() && override.toString() != catalogTitle);
+            writeTextOrNull(w, "title_override", override);
+            w.key(QLatin1StringView("kind"));
+            w.string(q.value(3).toString());
+            w.key(QLatin1StringView("behaviour"));
+            w.string(q.value(4).toString());
+            writeTextOrNull(w, "behaviour_hint", q.value(5));
+            writeTextOrNull(w, "lock_reason", q.value(6));
+            writeTextOrNull(w, "source_note", q.value(7));
+            w.key(QLatin1StringView("requires_basis"));
+            w.boolean(q.value(8).toInt() == 1);
+            writeIntOrNull(w, "schedule_default", q.value(9));
+            w.key(QLatin1StringView("sort_order"));
+            w.integer(q.value(10).toLongLong());
+            w.key(QLatin1StringView("is_visible"));
+            w.boolean(true);
+            w.endObject();
+        }
+    }
+    w.endArray();
+}
+
+using RowValues = std::vector<QVariant>;
+
+void writeRow(JsonWriter& w, const RowValues& v) {
+    // Columns: see kRowSelect.
+    w.beginObject();
+    w.key(QLatin1StringView("id"));
+    w.string(v[1].toString());
+    writeTextOrNull(w, "assignment_id", v[2]);
+    writeTextOrNull(w, "post_name", v[3]);
+    const QString type = v[4].toString();
+    w.key(QLatin1StringView("row_type"));
+    w.string(type);
+    w.key(QLatin1StringView("row_type_title"));
+    w.string(rowTypeTitle(type));
+    // Hours set in the sheet win over the ones the last calculation read from the timesheet.
+    writeTextOrNull(w, "hours", v[5].isNull() ? v[6] : v[5]);
+    writeTextOrNull(w, "rate", v[7]);
+    writeIntOrNull(w, "period_amount", v[8]);
+    writeTextOrNull(w, "norm_hours", v[9].isNull() ? v[10] : v[9]);
+    w.key(QLatin1StringView("accrued"));
+    w.integer(v[11].toLongLong());
+    writeIntOrNull(w, "accrued_before_penalty", v[12]);
+    const QVariant mode = v[13];
+    writeTextOrNull(w, "rate_mode", mode);
+    writeTextOrNull(w, "rate_mode_title",
+                    mode.isNull() ? QVariant() : QVariant(rateModeTitle(mode.toString())));
+    writeIntOrNull(w, "target_amount", v[14]);
+    writeTextOrNull(w, "rate_change_basis", v[15]);
+    w.key(QLatin1StringView("rate_displayed"));
+    const auto displayed = v[7].isNull() ? std::nullopt : payroll::rateDisplayed(v[7].toString());
+    if (displayed) {
+        w.integer(*displayed);
+    } else {
+        w.null();
+    }
+    w.key(QLatin1StringView("is_excluded"));
+    w.boolean(v[16].toInt() == 1);
+    writeTextOrNull(w, "exclusion_basis", v[17]);
+    writeStoredJson(w, "amounts", v[18]);
+    w.key(QLatin1StringView("sort_order"));
+    w.integer(v[19].toLongLong());
+    w.key(QLatin1StringView("version"));
+    w.integer(v[20].toLongLong());
+    w.endObject();
+}
+
+const QString kRowSelect = QStringLiteral(
+    "SELECT payroll_employee_id, id, assignment_id, post_name, row_type, hours_set, hours_used, rate,"
+    " period_amount, norm_used, norm_hours, accrued, accrued_before_penalty, rate_mode, target_amount,"
+    " rate_change_basis, is_excluded, exclusion_basis, amounts, sort_order, version FROM payroll_rows");
+
+// The people of a sheet, each with his rows; `onlyPerson` narrows it to one calculation record.
+void writeEmployees(JsonWriter& w, Database& db, const QString& payrollId, bool seesOfficial,
+                    bool withExplain, const QString& onlyPerson = {}) {
+    // Rows are read once for the sheet and laid out by person: a query per person would cost a 200-person
+    // sheet two hundred round trips.
+    std::map<QString, std::vector<RowValues>> rowsOf;
+    {
+        QString sql = kRowSelect + QStringLiteral(" WHERE payroll_id = :p");
+        Binds binds{{QStringLiteral(":p"), payrollId}};
+        if (!onlyPerson.isEmpty()) {
+            sql += QStringLiteral(" AND payroll_employee_id = :pe");
+            binds.emplace_back(QStringLiteral(":pe"), onlyPerson);
+        }
+        QSqlQuery q = db.run(sql + QStringLiteral(" ORDER BY sort_order, created_at, id"), binds);
+        while (q.next()) {
+            RowValues values(21);
+            for (int i = 0; i < 21; ++i) {
+                values[i] = q.value(i);
+            }
+            rowsOf[q.value(0).toString()].push_back(std::move(values));
+        }
+    }
+    const std::map<QString, Mark> marks = currentMarks(db, payrollId);
+    QString sql = QStringLiteral(
+        "SELECT pe.id, pe.employee_id, e.last_name || ' ' || e.first_name ||"
+        " COALESCE(' ' || e.middle_name, ''), e.status, pe.accruals_total, pe.official_paid, "
+        "pe.official_rest,"
+        " pe.unofficial_base, pe.advance_total, pe.after_advance, pe.total_payout, pe.flag_zeroed_by_cascade,"
+        " pe.no_official_row, pe.flags, pe.review_notes, pe.explain, pe.amounts, pe.calculated_at, "
+        "pe.version,"
+        " pa.last4, pa.method FROM payroll_employees pe JOIN employees e ON e.id = pe.employee_id"
+        " LEFT JOIN payout_applications pa ON pa.employee_id = pe.employee_id AND pa.is_current = 1"
+        " WHERE pe.payroll_id = :p");
+    Binds binds{{QStringLiteral(":p"), payrollId}};
+    if (!onlyPerson.isEmpty()) {
+        sql += QStringLiteral(" AND pe.id = :pe");
+        binds.emplace_back(QStringLiteral(":pe"), onlyPerson);
+    }
+    QSqlQuery q =
+        db.run(sql + QStringLiteral(" ORDER BY e.last_name, e.first_name, e.middle_name, pe.id"), binds);
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        w.beginObject();
+        w.key(QLatin1StringView("id"));
+        w.string(id);
+        w.key(QLatin1StringView("employee_id"));
+        w.string(q.value(1).toString());
+        w.key(QLatin1StringView("employee_name"));
+        w.string(q.value(2).toString());
+        writeTextOrNull(w, "employee_status", q.value(3));
+        w.key(QLatin1StringView("accruals_total"));
+        w.integer(q.value(4).toLongLong());
+        w.key(QLatin1StringView("official_paid"));
+        seesOfficial ? w.integer(q.value(5).toLongLong()) : w.null();
+        w.key(QLatin1StringView("official_rest"));
+        seesOfficial ? w.integer(q.value(6).toLongLong()) : w.null();
+        w.key(QLatin1StringView("unofficial_base"));
+        w.integer(q.value(7).toLongLong());
+        w.key(QLatin1StringView("advance_total"));
+        w.integer(q.value(8).toLongLong());
+        w.key(QLatin1StringView("after_advance"));
+        w.integer(q.value(9).toLongLong());
+        w.key(QLatin1StringView("total_payout"));
+        w.integer(q.value(10).toLongLong());
+        w.key(QLatin1StringView("flag_zeroed_by_cascade"));
+        w.boolean(q.value(11).toInt() == 1);
+        w.key(QLatin1StringView("no_official_row"));
+        w.boolean(q.value(12).toInt() == 1);
+        writeStoredJson(w, "flags", q.value(13));
+        writeStoredJson(w, "review_notes", q.value(14));
+        if (withExplain) {
+            QJsonArray steps = QJsonDocument::fromJson(q.value(15).toString().toUtf8()).array();
+            if (!seesOfficial) {
+                // The official step's figures are the official part itself.
+                for (qsizetype i = 0; i < steps.size(); ++i) {
+                    QJsonObject step = steps.at(i).toObject();
+                    if (step.value(QStringLiteral("code")).toString().startsWith(QLatin1String("official"))) {
+                        step.insert(QStringLiteral("amount"), QJsonValue::Null);
+                        step.insert(QStringLiteral("text"),
+                                    QStringLiteral("Официальная часть вам не показывается."));
+                        steps.replace(i, step);
+                    }
+                }
+            }
+            w.key(QLatin1StringView("explain"));
+            w.value(steps);
+        } else {
+            w.key(QLatin1StringView("explain"));
+            w.beginArray();
+            w.endArray();
+        }
+        writeStoredJson(w, "amounts", q.value(16));
+        w.key(QLatin1StringView("rows"));
+        w.beginArray();
+        for (const RowValues& row : rowsOf[id]) {
+            writeRow(w, row);
+        }
+        w.endArray();
+        w.key(QLatin1StringView("calculated_at"));
+        q.value(17).isNull() ? w.null() : w.string(isoMoment(q.value(17).toLongLong()));
+        const auto mark = marks.find(id);
+        const bool marked = mark != marks.end();
+        w.key(QLatin1StringView("payout_fact_id"));
+        marked ? w.string(mark->second.id) : w.null();
+        writeTextOrNull(w, "payout_last4", q.value(19));
+        writeTextOrNull(w, "payout_method", q.value(20));
+        w.key(QLatin1StringView("paid_at"));
+        marked ? w.string(mark->second.paidAt) : w.null();
+        w.key(QLatin1StringView("paid_amount"));
+        marked ? w.integer(mark->second.amount) : w.null();
+        writeTextOrNull(w, "paid_method", marked ? mark->second.method : QVariant());
+        w.key(QLatin1StringView("version"));
+        w.integer(q.value(18).toLongLong());
+        w.endObject();
+    }
+}
+
+Response fetchGrid(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    Database& db = call.db();
+    const bool seesOfficial = call.caller->can(kOfficialView);
+    JsonWriter w;
+    w.beginObject();
+    w.key(QLatin1StringView("payroll"));
+    w.value(sheetJson(sheet));
+    w.key(QLatin1StringView("template"));
+    if (sheet.templateId.isNull()) {
+        w.null();
+    } else {
+        w.value(QJsonObject{{QStringLiteral("id"), sheet.templateId.toString()},
+                            {QStringLiteral("code"), sheet.templateCode.toString()},
+                            {QStringLiteral("title"), sheet.templateTitle.toString()},
+                            {QStringLiteral("is_administrative"), sheet.templateAdministrative}});
+    }
+    writeColumns(w, db, sheet.templateId);
+    w.key(QLatin1StringView("employees"));
+    w.beginArray();
+    writeEmployees(w, db, sheet.id, seesOfficial, false);
+    w.endArray();
+    w.key(QLatin1StringView("totals"));
+    w.value(totalsJson(sheet));
+    w.key(QLatin1StringView("calculated"));
+    w.boolean(!sheet.calculatedAt.isNull());
+    w.key(QLatin1StringView("status_options"));
+    w.value(statusOptions());
+    w.endObject();
+    return Response{200, w.take(), "application/json", {}};
+}
+
+// ---- a person's sheets ----
+
+Response fetchEmployeeSheets(Call& call) {
+    if (auto refusal = call.require({kView})) {
+        return *refusal;
+    }
+    QMap<QString, QString> errors;
+    const auto year = queryInt(call, "year", 2000, 2100, kYearMessage, errors);
+    const auto month = queryInt(call, "month", 1, 12, kMonthMessage, errors);
+    if (year.has_value() != month.has_value() && errors.isEmpty()) {
+        errors.insert(year ? QStringLiteral("month") : QStringLiteral("year"),
+                      QStringLiteral("Месяц задаётся годом и месяцем вместе"));
+    }
+    if (!errors.isEmpty()) {
+        return refusals::invalid(errors);
+    }
+    Database& db = call.db();
+    const QString employeeId = call.params.at(0);
+    QSqlQuery person = db.run(QStringLiteral("SELECT last_name || ' ' || first_name ||"
+                                             " COALESCE(' ' || middle_name, ''), status FROM employees"
+                                             " WHERE id = :e"),
+                              {{QStringLiteral(":e"), employeeId}});
+    if (!person.next()) {
+        return refusals::notFoundRecord(QStringLiteral("Сотрудник"));
+    }
+    QString sql = QStringLiteral(
+        "SELECT p.legal_entity_id, COALESCE(le.short_name, le.name), p.id, p.site_id, s.name, p.year,"
+        " p.month, p.status, p.number, pe.accruals_total, pe.total_payout,"
+        " (SELECT count(*) FROM payroll_rows r WHERE r.payroll_employee_id = pe.id)"
+        " FROM payroll_employees pe JOIN payrolls p ON p.id = pe.payroll_id"
+        " JOIN legal_entities le ON le.id = p.legal_entity_id LEFT JOIN sites s ON s.id = p.site_id"
+        " WHERE pe.employee_id = :e");
+    Binds binds{{QStringLiteral(":e"), employeeId}};
+    if (year) {
+        sql += QStringLiteral(" AND p.year = :y AND p.month = :m");
+        binds.emplace_back(QStringLiteral(":y"), *year);
+        binds.emplace_back(QStringLiteral(":m"), *month);
+    }
+    QSqlQuery q = db.run(
+        sql + QStringLiteral(" ORDER BY le.name, p.legal_entity_id, p.year DESC, p.month DESC, s.name, p.id"),
+        binds);
+    QJsonArray entities;
+    QJsonObject entity;
+    QJsonArray briefs;
+    Kopecks accrued = 0;
+    Kopecks total = 0;
+    auto flush = [&] {
+        if (!entity.isEmpty()) {
+            entity.insert(QStringLiteral("accrued"), accrued);
+            entity.insert(QStringLiteral("total_payout"), total);
+            entity.insert(QStringLiteral("payrolls"), briefs);
+            entities.append(entity);
+        }
+        entity = {};
+        briefs = {};
+        accrued = 0;
+        total = 0;
+    };
+    while (q.next()) {
+        const QString entityId = q.value(0).toString();
+        if (entity.value(QStringLiteral("legal_entity_id")).toString() != entityId) {
+            flush();
+            entity = {{QStringLiteral("legal_entity_id"), entityId},
+                      {QStringLiteral("legal_entity_name"), q.value(1).toString()}};
+        }
+        const QString status = q.value(7).toString();
+        accrued += q.value(9).toLongLong();
+        total += q.value(10).toLongLong();
+        briefs.append(
+            QJsonObject{{QStringLiteral("payroll_id"), q.value(2).toString()},
+                        {QStringLiteral("site_id"), textOrNull(q.value(3))},
+                        {QStringLiteral("site_name"), textOrNull(q.value(4))},
+                        {QStringLiteral("period_year"), q.value(5).toInt()},
+                        {QStringLiteral("period_month"), q.value(6).toInt()},
+                        {QStringLiteral("period_title"), periodTitle(q.value(5).toInt(), q.value(6).toInt())},
+                        {QStringLiteral("status"), status},
+                        {QStringLiteral("status_title"), statusTitle(status)},
+                        {QStringLiteral("number"), textOrNull(q.value(8))},
+                        {QStringLiteral("accrued"), q.value(9).toLongLong()},
+                        {QStringLiteral("total_payout"), q.value(10).toLongLong()},
+                        {QStringLiteral("rows_count"), q.value(11).toLongLong()}});
+    }
+    flush();
+    QJsonObject out{
+        {QStringLiteral("employee_id"), employeeId},
+        {QStringLiteral("employee_name"), person.value(0).toString()},
+        {QStringLiteral("employee_status"), textOrNull(person.value(1))},
+        {QStringLiteral("period_year"), year ? QJsonValue(*year) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("period_month"), month ? QJsonValue(*month) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("entities"), entities},
+        {QStringLiteral("entities_count"), entities.size()},
+        {QStringLiteral("note"),
+         entities.size() > 1 ? QJsonValue(QStringLiteral(
+                                   "Общего итога нет: расчёты по разным юрлицам независимы, их суммы не "
+                                   "складываются."))
+                             : QJsonValue(QJsonValue::Null)}};
+    return Response::json(out);
+}
+
+// ---- commands: shared checks ----
+
+Response conflict(const QString& code, const QString& message, const QString& hint = {}) {
+    return refuse(409, {code, message, hint, {}, {}, {}});
+}
+
+Response stateRefusal(const Sheet& s, const QString& what) {
+    return conflict(QStringLiteral("payroll_state"),
+                    QStringLiteral("%1: ведомость сейчас в состоянии «%2»").arg(what, statusTitle(s.status)),
+                    QStringLiteral("обновите ведомость: её состояние могли изменить"));
+}
+
+// The version the screen showed, when sent: another person's change in between refuses the step.
+std::optional<Response> checkVersion(const Call& call, const Sheet& sheet) {
+    const QJsonValue v = call.body.value(QStringLiteral("version"));
+    if (v.isUndefined() || v.isNull()) {
+        return std::nullopt;
+    }
+    if (!v.isDouble() || v.toDouble() != static_cast<double>(v.toInteger())) {
+        return refusals::invalid({{QStringLiteral("version"), QStringLiteral("Версия — целое число")}});
+    }
+    if (v.toInteger() != sheet.version) {
+        return versionConflict(sheet.version, v.toInteger());
+    }
+    return std::nullopt;
+}
+
+payroll::IdSource newIds() {
+    return [] { return crypto::randomUuid(); };
+}
+
+QJsonObject recalcJson(const payroll::RecalcReport& r) {
+    QJsonArray review;
+    for (const payroll::ReviewEntry& e : r.review) {
+        review.append(QJsonObject{{QStringLiteral("employee_id"), e.employeeId},
+                                  {QStringLiteral("employee_name"), e.employeeName},
+                                  {QStringLiteral("notes"), QJsonArray::fromStringList(e.notes)}});
+    }
+    return {{QStringLiteral("payroll_id"), r.payrollId},
+            {QStringLiteral("employees"), r.employees},
+            {QStringLiteral("rows"), r.rows},
+            {QStringLiteral("accrued"), r.accrued},
+            {QStringLiteral("total_payout"), r.totalPayout},
+            {QStringLiteral("config_version"), r.configVersion},
+            {QStringLiteral("summary"), r.summary},
+            {QStringLiteral("review"), review}};
+}
+
+// ---- generation ----
+
+Response generate(Call& call) {
+    if (auto refusal = call.require({kView, kEdit})) {
+        return *refusal;
+    }
+    // A second press of the wizard must not make a second batch: the key tells a repeat from a new command,
+    // and the router answers a repeat with the first report.
+    if (call.request.header("idempotency-key").trimmed().isEmpty()) {
+        return refusals::invalid({{QStringLiteral("Idempotency-Key"),
+                                   QStringLiteral("Создание ведомостей отправляется с ключом повтора")}});
+    }
+    BodyReader body(call.body);
+    const auto year = body.integer(QStringLiteral("year"), 2000, 2100);
+    const auto month = body.integer(QStringLiteral("month"), 1, 12);
+    if (!year.value) {
+        body.fail(QStringLiteral("year"), kYearMessage);
+    }
+    if (!month.value) {
+        body.fail(QStringLiteral("month"), kMonthMessage);
+    }
+    const auto entity = body.text(QStringLiteral("legal_entity_id"), 100);
+    QStringList siteIds;
+    const QJsonValue sites = call.body.value(QStringLiteral("site_ids"));
+    if (!sites.isUndefined() && !sites.isNull()) {
+        if (!sites.isArray()) {
+            body.fail(QStringLiteral("site_ids"), QStringLiteral("Объекты — список идентификаторов"));
+        } else {
+            for (const QJsonValue& s : sites.toArray()) {
+                if (!s.isString()) {
+                    body.fail(QStringLiteral("site_ids"), QStringLiteral("Объекты — список идентификаторов"));
+                    break;
+                }
+                siteIds << s.toString();
+            }
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    for (const QString& site : siteIds) {
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM sites WHERE id = :s"), {{QStringLiteral(":s"), site}})
+                 .isValid()) {
+            return refusals::invalid({{QStringLiteral("site_ids"), QStringLiteral("Такого объекта нет")}});
+        }
+    }
+    if (entity.value && !db.scalar(QStringLiteral("SELECT 1 FROM legal_entities WHERE id = :e"),
+                                   {{QStringLiteral(":e"), *entity.value}})
+                             .isValid()) {
+        return refusals::invalid({{QStringLiteral("legal_entity_id"), QStringLiteral("Такого юрлица нет")}});
+    }
+    payroll::GenerateRequest rq;
+    rq.year = static_cast<int>(*year.value);
+    rq.month = static_cast<int>(*month.value);
+    rq.siteIds = siteIds;
+    rq.legalEntityId = entity.value.value_or(QString());
+    rq.userId = call.caller->userId;
+    rq.nowMs = call.nowMs;
+    const payroll::GenerateReport report = payroll::generateMonth(db, rq, newIds());
+    QJsonArray list;
+    for (const payroll::GeneratedSite& s : report.sites) {
+        list.append(
+            QJsonObject{{QStringLiteral("site_id"), s.siteId},
+                        {QStringLiteral("site_name"), s.siteName},
+                        {QStringLiteral("payroll_id"),
+                         s.payrollId ? QJsonValue(*s.payrollId) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("created"), s.created},
+                        {QStringLiteral("employees"), s.employees},
+                        {QStringLiteral("rows"), s.rows},
+                        {QStringLiteral("norm_hours"),
+                         s.normHours ? QJsonValue(*s.normHours) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("template_title"),
+                         s.templateTitle ? QJsonValue(*s.templateTitle) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("reason"),
+                         s.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s.reason)}});
+    }
+    return Response::json(QJsonObject{{QStringLiteral("year"), report.year},
+                                      {QStringLiteral("month"), report.month},
+                                      {QStringLiteral("created"), report.created},
+                                      {QStringLiteral("skipped"), report.skipped},
+                                      {QStringLiteral("employees"), report.employees},
+                                      {QStringLiteral("rows"), report.rows},
+                                      {QStringLiteral("repeated"), false},
+                                      {QStringLiteral("summary"), report.summary},
+                                      {QStringLiteral("sites"), list}});
+}
+
+// ---- one sheet: the administrative one, or one site's ----
+
+const QString kAdminDuplicate = QStringLiteral("Ведомость аппарата управления за этот месяц уже заведена");
+
+Response createSheet(Call& call) {
+    if (auto refusal = call.require({kView, kEdit})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const auto year = body.integer(QStringLiteral("year"), 2000, 2100);
+    const auto month = body.integer(QStringLiteral("month"), 1, 12);
+    if (!year.value) {
+        body.fail(QStringLiteral("year"), kYearMessage);
+    }
+    if (!month.value) {
+        body.fail(QStringLiteral("month"), kMonthMessage);
+    }
+    const auto site = body.text(QStringLiteral("site_id"), 100);
+    const auto entity = body.text(QStringLiteral("legal_entity_id"), 100);
+    const auto templateId = body.text(QStringLiteral("payroll_template_id"), 100);
+    Database& db = call.db();
+    if (!site.value && !entity.value) {
+        body.fail(QStringLiteral("legal_entity_id"),
+                  QStringLiteral("Для ведомости аппарата управления укажите юрлицо"));
+    }
+    if (entity.value && !db.scalar(QStringLiteral("SELECT 1 FROM legal_entities WHERE id = :e"),
+                                   {{QStringLiteral(":e"), *entity.value}})
+                             .isValid()) {
+        body.fail(QStringLiteral("legal_entity_id"), QStringLiteral("Такого юрлица нет"));
+    }
+    if (site.value &&
+        !db.scalar(QStringLiteral("SELECT 1 FROM sites WHERE id = :s"), {{QStringLiteral(":s"), *site.value}})
+             .isValid()) {
+        body.fail(QStringLiteral("site_id"), QStringLiteral("Такого объекта нет"));
+    }
+    if (templateId.value) {
+        body.fail(
+            QStringLiteral("payroll_template_id"),
+            QStringLiteral("Шаблон ведомости задаётся объекту или типу объекта, а не отдельной ведомости"));
+    }
+    std::vector<payroll::SalaryRow> rows;
+    const QJsonValue salary = call.body.value(QStringLiteral("salary_rows"));
+    if (!salary.isUndefined() && !salary.isNull()) {
+        if (!salary.isArray() || salary.toArray().size() > kMaxSalaryRows) {
+            body.fail(QStringLiteral("salary_rows"),
+                      QStringLiteral("Строки окладов — список не длиннее %1").arg(kMaxSalaryRows));
+        } else if (site.value && !salary.toArray().isEmpty()) {
+            body.fail(QStringLiteral("salary_rows"),
+                      QStringLiteral("Строки окладов бывают только в ведомости аппарата управления"));
+        } else {
+            const QJsonArray list = salary.toArray();
+            QSet<QString> seen;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const QString prefix = QStringLiteral("salary_rows[%1].").arg(i);
+                const QJsonObject in = list.at(i).toObject();
+                const QString employee = in.value(QStringLiteral("employee_id")).toString();
+                const QJsonValue amount = in.value(QStringLiteral("amount"));
+                if (employee.isEmpty() || !db.scalar(QStringLiteral("SELECT 1 FROM employees WHERE id = :e"),
+                                                     {{QStringLiteral(":e"), employee}})
+                                               .isValid()) {
+                    body.fail(prefix + QStringLiteral("employee_id"),
+                              QStringLiteral("Такого сотрудника нет"));
+                } else if (seen.contains(employee)) {
+                    body.fail(prefix + QStringLiteral("employee_id"),
+                              QStringLiteral("У человека одна строка оклада в ведомости"));
+                }
+                seen.insert(employee);
+                if (!amount.isDouble() || amount.toDouble() != static_cast<double>(amount.toInteger()) ||
+                    amount.toInteger() < 0 || amount.toInteger() > kMaxSalary) {
+                    body.fail(prefix + QStringLiteral("amount"),
+                              QStringLiteral("Оклад — целое неотрицательное число копеек"));
+                }
+                const QJsonValue post = in.value(QStringLiteral("post_name"));
+                if (!post.isUndefined() && !post.isNull() && !post.isString()) {
+                    body.fail(prefix + QStringLiteral("post_name"),
+                              QStringLiteral("Должность — текст или null"));
+                }
+                rows.push_back({employee, amount.toInteger(), post.toString().trimmed()});
+            }
+        }
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    const int y = static_cast<int>(*year.value);
+    const int m = static_cast<int>(*month.value);
+    Transaction tx(db);
+    QString id;
+    if (site.value) {
+        const QString siteEntity =
+            db.scalar(QStringLiteral("SELECT legal_entity_id FROM sites WHERE id = :s"),
+                      {{QStringLiteral(":s"), *site.value}})
+                .toString();
+        payroll::GenerateRequest rq;
+        rq.year = y;
+        rq.month = m;
+        rq.siteIds = {*site.value};
+        rq.legalEntityId = entity.value.value_or(siteEntity);
+        rq.userId = call.caller->userId;
+        rq.nowMs = call.nowMs;
+        const payroll::GenerateReport report = payroll::generateMonth(db, rq, newIds());
+        for (const payroll::GeneratedSite& s : report.sites) {
+            if (s.legalEntityId == rq.legalEntityId && s.payrollId) {
+                if (!s.created) {
+                    return conflict(QStringLiteral("payroll_exists"),
+                                    QStringLiteral("Ведомость этого объекта за этот месяц уже заведена"),
+                                    s.reason);
+                }
+                id = *s.payrollId;
+            }
+        }
+        if (id.isEmpty()) {
+            return conflict(QStringLiteral("payroll_not_created"),
+                            QStringLiteral("Ведомость по этому объекту не завелась"),
+                            QStringLiteral("объект должен действовать в этом месяце"));
+        }
+    } else {
+        const auto made = payroll::createAdministrativeSheet(db, y, m, *entity.value, rows,
+                                                             call.caller->userId, call.nowMs, newIds());
+        if (!made) {
+            return conflict(QStringLiteral("payroll_exists"), kAdminDuplicate,
+                            QStringLiteral("откройте её в реестре месяца"));
+        }
+        id = *made;
+    }
+    Response answer = sheetAnswer(db, id, 201);
+    tx.commit();
+    return answer;
+}
+
+// ---- recalculation and the life cycle ----
+
+Response recalculate(Call& call) {
+    if (auto refusal = call.require({kView, kEdit})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    if (!sheet.editable()) {
+        return conflict(QStringLiteral("payroll_locked"),
+                        QStringLiteral("Пересчитать нельзя: %1").arg(blockedReason(sheet)));
+    }
+    const payroll::RecalcReport report =
+        payroll::recalculate(call.db(), sheet.id, call.caller->userId, call.nowMs);
+    return Response::json(recalcJson(report));
+}
+
+Response submit(Call& call) {
+    if (auto refusal = call.require({kView, kSubmit})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    if (sheet.status != QLatin1String("draft")) {
+        return stateRefusal(sheet, QStringLiteral("На согласование отправляется только черновик"));
+    }
+    if (auto refusal = checkVersion(call, sheet)) {
+        return *refusal;
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    payroll::recalculate(db, sheet.id, call.caller->userId, call.nowMs);
+    payroll::submitSheet(db, sheet.id, call.caller->userId, call.nowMs);
+    Response answer = sheetAnswer(db, sheet.id);
+    tx.commit();
+    return answer;
+}
+
+Response secondApprove(Call& call) {
+    if (auto refusal = call.require({kView, kSecondApprove})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    if (sheet.status != QLatin1String("review")) {
+        return stateRefusal(sheet, QStringLiteral("Согласовать можно только ведомость на согласовании"));
+    }
+    if (!sheet.secondApprovedAt.isNull()) {
+        return conflict(QStringLiteral("payroll_state"), QStringLiteral("Ведомость уже согласована"),
+                        QStringLiteral("следующий шаг — утверждение"));
+    }
+    if (auto refusal = checkVersion(call, sheet)) {
+        return *refusal;
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    payroll::secondApproveSheet(db, sheet.id, call.caller->userId, call.nowMs);
+    Response answer = sheetAnswer(db, sheet.id);
+    tx.commit();
+    return answer;
+}
+
+Response approve(Call& call) {
+    if (auto refusal = call.require({kView, kApprove})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    if (sheet.status != QLatin1String("review")) {
+        return stateRefusal(sheet, QStringLiteral("Утвердить можно только ведомость на согласовании"));
+    }
+    if (sheet.secondApprovedAt.isNull()) {
+        return conflict(QStringLiteral("payroll_state"),
+                        QStringLiteral("Ведомость ещё не согласована операционным руководством"),
+                        QStringLiteral("сначала нужно второе согласование"));
+    }
+    if (auto refusal = checkVersion(call, sheet)) {
+        return *refusal;
+    }
+    const QJsonValue expected = call.body.value(QStringLiteral("expected_total_payout"));
+    if (!expected.isUndefined() && !expected.isNull() &&
+        (!expected.isDouble() || expected.toDouble() != static_cast<double>(expected.toInteger()))) {
+        return refusals::invalid({{QStringLiteral("expected_total_payout"),
+                                   QStringLiteral("Итог к выплате — целое число копеек")}});
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    const payroll::RecalcReport report = payroll::recalculate(db, sheet.id, call.caller->userId, call.nowMs);
+    if (!expected.isUndefined() && !expected.isNull() && expected.toInteger() != report.totalPayout) {
+        // Nothing is written: the recalculation is rolled back with the refusal, and the screen shows the new
+        // figure after it reloads the sheet.
+        return refuse(409, {QStringLiteral("total_changed"),
+                            QStringLiteral("Итог ведомости изменился: теперь к выплате %1, а не %2")
+                                .arg(moneyWords(report.totalPayout), moneyWords(expected.toInteger())),
+                            QStringLiteral("проверьте новые суммы и утвердите ещё раз"),
+                            {},
+                            {},
+                            {{QStringLiteral("total_payout"), report.totalPayout}}});
+    }
+    payroll::approveSheet(db, sheet.id, call.caller->userId, call.nowMs, newIds());
+    Response answer = sheetAnswer(db, sheet.id);
+    tx.commit();
+    return answer;
+}
+
+Response markPaid(Call& call) {
+    if (auto refusal = call.require({kView, kMarkPaid})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    if (sheet.status != QLatin1String("approved")) {
+        return stateRefusal(sheet, QStringLiteral("Отметить выплату можно только по утверждённой ведомости"));
+    }
+    if (auto refusal = checkVersion(call, sheet)) {
+        return *refusal;
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    payroll::markSheetPaid(db, sheet.id, call.today, call.caller->userId, call.nowMs, newIds());
+    Response answer = sheetAnswer(db, sheet.id);
+    tx.commit();
+    return answer;
+}
+
+Response returnToWork(Call& call) {
+    if (auto refusal = call.require({kView, kReverse})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    const QJsonValue basisValue = call.body.value(QStringLiteral("basis"));
+    const QString basis = basisValue.toString().trimmed();
+    if (!basisValue.isString() || basis.size() < kMinBasis || basis.size() > kMaxBasis) {
+        return refusals::invalid({{QStringLiteral("basis"),
+                                   QStringLiteral("Напишите причину словами: не меньше десяти знаков.")}});
+    }
+    if (sheet.status != QLatin1String("approved")) {
+        return stateRefusal(sheet, QStringLiteral("Вернуть в работу можно только утверждённую ведомость"));
+    }
+    if (auto refusal = checkVersion(call, sheet)) {
+        return *refusal;
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    if (const auto refused =
+            payroll::returnSheetToWork(db, sheet.id, basis, call.caller->userId, call.nowMs, newIds())) {
+        return conflict(QStringLiteral("payroll_return_refused"), *refused);
+    }
+    Response answer = sheetAnswer(db, sheet.id);
+    tx.commit();
+    return answer;
+}
+
+// ---- payout marks ----
+
+const QString kMarkFact = QStringLiteral("core.payout.mark_fact");
+const QString kReverseFact = QStringLiteral("core.payout.reverse");
+
+const QString kFactSelect = QStringLiteral(
+    "SELECT f.id, f.payroll_employee_id, f.employee_id, e.last_name || ' ' || e.first_name ||"
+    " COALESCE(' ' || e.middle_name, ''), f.amount, f.paid_at, f.method_used, f.last4, f.proof_file_id,"
+    " f.reversal_of_id, f.reversal_basis FROM payout_facts f JOIN employees e ON e.id = f.employee_id");
+
+QJsonObject factFrom(const QSqlQuery& q) {
+    return {{QStringLiteral("id"), q.value(0).toString()},
+            {QStringLiteral("payroll_employee_id"), q.value(1).toString()},
+            {QStringLiteral("employee_id"), q.value(2).toString()},
+            {QStringLiteral("employee_name"), q.value(3).toString()},
+            {QStringLiteral("amount"), q.value(4).toLongLong()},
+            {QStringLiteral("paid_at"), q.value(5).toString()},
+            {QStringLiteral("method_used"), textOrNull(q.value(6))},
+            {QStringLiteral("last4"), textOrNull(q.value(7))},
+            {QStringLiteral("proof_file_id"), textOrNull(q.value(8))},
+            {QStringLiteral("reversal_of_id"), textOrNull(q.value(9))},
+            {QStringLiteral("reversal_basis"), textOrNull(q.value(10))}};
+}
+
+QJsonObject factJson(Database& db, const QString& id) {
+    QSqlQuery q = db.run(kFactSelect + QStringLiteral(" WHERE f.id = :id"), {{QStringLiteral(":id"), id}});
+    q.next();
+    return factFrom(q);
+}
+
+std::optional<Response> requireFactsView(const Call& call) {
+    for (const QString& code : {kView, kMarkFact, QStringLiteral("core.payout.edit")}) {
+        if (call.caller->can(code)) {
+            return std::nullopt;
+        }
+    }
+    return call.require({kView});
+}
+
+Response fetchFacts(Call& call) {
+    if (auto refusal = requireFactsView(call)) {
+        return *refusal;
+    }
+    const QString employee = call.request.param(QStringLiteral("employee_id")).trimmed();
+    const QString person = call.request.param(QStringLiteral("payroll_employee_id")).trimmed();
+    if (employee.isEmpty() && person.isEmpty()) {
+        return refusals::invalid(
+            {{QStringLiteral("employee_id"), QStringLiteral("Укажите сотрудника или строку ведомости")}});
+    }
+    QStringList where;
+    Binds binds;
+    if (!employee.isEmpty()) {
+        where << QStringLiteral("f.employee_id = :e");
+        binds.emplace_back(QStringLiteral(":e"), employee);
+    }
+    if (!person.isEmpty()) {
+        where << QStringLiteral("f.payroll_employee_id = :pe");
+        binds.emplace_back(QStringLiteral(":pe"), person);
+    }
+    QSqlQuery q =
+        call.db().run(kFactSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) +
+                          QStringLiteral(" ORDER BY f.paid_at DESC, f.created_at DESC, f.id"),
+                      binds);
+    QJsonArray items;
+    while (q.next()) {
+        items.append(factFrom(q));
+    }
+    return Response::json(listResponse(items, items.size(), QDateTime::fromMSecsSinceEpoch(call.nowMs)));
+}
+
+// Payout is marked only on an approved or paid sheet: before approval the figures can still change.
+std::optional<Response> payableSheet(const Sheet& sheet) {
+    if (sheet.status != QLatin1String("approved") && sheet.status != QLatin1String("paid")) {
+        return stateRefusal(sheet, QStringLiteral("Выплату отмечают только по утверждённой ведомости"));
+    }
+    return std::nullopt;
+}
+
+std::optional<Response> checkProofFile(Call& call, BodyReader& body, Sent<QString>& proof) {
+    proof = body.text(QStringLiteral("proof_file_id"), 100);
+    if (proof.value && !call.db()
+                            .scalar(QStringLiteral("SELECT 1 FROM files WHERE id = :f"),
+                                    {{QStringLiteral(":f"), *proof.value}})
+                            .isValid()) {
+        body.fail(QStringLiteral("proof_file_id"), QStringLiteral("Такого файла нет"));
+    }
+    return std::nullopt;
+}
+
+Response markFact(Call& call) {
+    if (auto refusal = call.require({kMarkFact})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const QString person = body.requiredText(QStringLiteral("payroll_employee_id"), 100,
+                                             QStringLiteral("Укажите строку ведомости"));
+    const auto amount = body.integer(QStringLiteral("amount"), 1, kMaxSalary);
+    if (!amount.value) {
+        body.fail(QStringLiteral("amount"),
+                  QStringLiteral("Сумма выплаты — целое положительное число копеек"));
+    }
+    const auto method = body.text(QStringLiteral("method_used"), 20);
+    if (method.value && *method.value != QLatin1String("card") && *method.value != QLatin1String("sbp")) {
+        body.fail(QStringLiteral("method_used"), QStringLiteral("Способ выплаты — card или sbp"));
+    }
+    Sent<QString> proof;
+    checkProofFile(call, body, proof);
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    QSqlQuery row = db.run(QStringLiteral("SELECT pe.payroll_id, pe.employee_id, pa.method, pa.last4 FROM"
+                                          " payroll_employees pe LEFT JOIN payout_applications pa ON"
+                                          " pa.employee_id = pe.employee_id AND pa.is_current = 1"
+                                          " WHERE pe.id = :pe"),
+                           {{QStringLiteral(":pe"), person}});
+    if (!row.next()) {
+        return refusals::invalid(
+            {{QStringLiteral("payroll_employee_id"), QStringLiteral("Такой строки ведомости нет")}});
+    }
+    const Sheet sheet = *findSheet(db, row.value(0).toString());
+    if (auto refusal = payableSheet(sheet)) {
+        return *refusal;
+    }
+    Transaction tx(db);
+    const QString id = crypto::randomUuid();
+    db.run(QStringLiteral("INSERT INTO payout_facts (id, payroll_employee_id, employee_id, amount, paid_at,"
+                          " method_used, last4, proof_file_id, created_at, created_by) VALUES (:id, :pe, :e,"
+                          " :a, :d, :m, :l, :pf, :at, :by)"),
+           {{QStringLiteral(":id"), id},
+            {QStringLiteral(":pe"), person},
+            {QStringLiteral(":e"), row.value(1)},
+            {QStringLiteral(":a"), *amount.value},
+            {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
+            {QStringLiteral(":m"), method.value ? QVariant(*method.value) : row.value(2)},
+            {QStringLiteral(":l"), row.value(3)},
+            {QStringLiteral(":pf"), proof.value ? QVariant(*proof.value) : QVariant()},
+            {QStringLiteral(":at"), call.nowMs},
+            {QStringLiteral(":by"), call.caller->userId}});
+    writeAudit(db,
+               {call.caller->userId,
+                QStringLiteral("payout_fact"),
+                id,
+                QStringLiteral("create"),
+                {{QStringLiteral("amount"), QJsonObject{{QStringLiteral("from"), QJsonValue::Null},
+                                                        {QStringLiteral("to"), *amount.value}}}},
+                {}},
+               call.nowMs);
+    const QJsonObject answer = factJson(db, id);
+    tx.commit();
+    return Response::json(answer, 201);
+}
+
+Response markFactsBulk(Call& call) {
+    if (auto refusal = call.require({kMarkFact})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const QString payrollId =
+        body.requiredText(QStringLiteral("payroll_id"), 100, QStringLiteral("Укажите ведомость"));
+    Sent<QString> proof;
+    checkProofFile(call, body, proof);
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    const auto sheet = findSheet(db, payrollId);
+    if (!sheet) {
+        return refusals::invalid({{QStringLiteral("payroll_id"), QStringLiteral("Такой ведомости нет")}});
+    }
+    if (auto refusal = payableSheet(*sheet)) {
+        return *refusal;
+    }
+    Transaction tx(db);
+    const std::map<QString, Mark> marks = currentMarks(db, payrollId);
+    QSqlQuery people =
+        db.run(QStringLiteral(
+                   "SELECT pe.id, pe.employee_id, e.last_name || ' ' || e.first_name ||"
+                   " COALESCE(' ' || e.middle_name, ''), pe.total_payout, pa.method, pa.last4"
+                   " FROM payroll_employees pe JOIN employees e ON e.id = pe.employee_id"
+                   " LEFT JOIN payout_applications pa ON pa.employee_id = pe.employee_id AND"
+                   " pa.is_current = 1 WHERE pe.payroll_id = :p ORDER BY e.last_name, e.first_name, pe.id"),
+               {{QStringLiteral(":p"), payrollId}});
+    QSqlQuery insert = db.prepare(QStringLiteral(
+        "INSERT INTO payout_facts (id, payroll_employee_id, employee_id, amount, paid_at, method_used, last4,"
+        " proof_file_id, created_at, created_by) VALUES (:id, :pe, :e, :a, :d, :m, :l, :pf, :at, :by)"));
+    QJsonArray rows;
+    int created = 0;
+    int skipped = 0;
+    Kopecks totalAmount = 0;
+    while (people.next()) {
+        const QString person = people.value(0).toString();
+        const Kopecks amount = people.value(3).toLongLong();
+        QString reason;
+        // A second mark of the same person is what a double press would make: only a single mark, typed by
+        // hand with its own amount, adds to a person already marked.
+        if (marks.count(person) > 0) {
+            reason = QStringLiteral("Выплата уже отмечена");
+        } else if (amount <= 0) {
+            reason = QStringLiteral("К выплате ноль");
+        }
+        if (reason.isEmpty()) {
+            Database::exec(insert,
+                           {{QStringLiteral(":id"), crypto::randomUuid()},
+                            {QStringLiteral(":pe"), person},
+                            {QStringLiteral(":e"), people.value(1)},
+                            {QStringLiteral(":a"), amount},
+                            {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
+                            {QStringLiteral(":m"), people.value(4)},
+                            {QStringLiteral(":l"), people.value(5)},
+                            {QStringLiteral(":pf"), proof.value ? QVariant(*proof.value) : QVariant()},
+                            {QStringLiteral(":at"), call.nowMs},
+                            {QStringLiteral(":by"), call.caller->userId}});
+            ++created;
+            totalAmount += amount;
+        } else {
+            ++skipped;
+        }
+        rows.append(QJsonObject{{QStringLiteral("payroll_employee_id"), person},
+                                {QStringLiteral("employee_id"), people.value(1).toString()},
+                                {QStringLiteral("employee_name"), people.value(2).toString()},
+                                {QStringLiteral("amount"), amount},
+                                {QStringLiteral("skipped_reason"),
+                                 reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(reason)}});
+    }
+    writeAudit(db,
+               {call.caller->userId,
+                QStringLiteral("payroll"),
+                payrollId,
+                QStringLiteral("mark_facts"),
+                {{QStringLiteral("marked"),
+                  QJsonObject{{QStringLiteral("from"), QJsonValue::Null}, {QStringLiteral("to"), created}}},
+                 {QStringLiteral("amount"), QJsonObject{{QStringLiteral("from"), QJsonValue::Null},
+                                                        {QStringLiteral("to"), totalAmount}}}},
+                {}},
+               call.nowMs);
+    tx.commit();
+    return Response::json(QJsonObject{{QStringLiteral("created"), created},
+                                      {QStringLiteral("skipped"), skipped},
+                                      {QStringLiteral("total_amount"), totalAmount},
+                                      {QStringLiteral("rows"), rows}});
+}
+
+Response reverseFact(Call& call) {
+    if (auto refusal = call.require({kReverseFact})) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const QString basis = body.requiredText(QStringLiteral("basis"), kMaxBasis,
+                                            QStringLiteral("Напишите, почему отметка отменяется"));
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Database& db = call.db();
+    const QString id = call.params.at(0);
+    QSqlQuery q =
+        db.run(QStringLiteral("SELECT payroll_employee_id, employee_id, amount, method_used, last4,"
+                              " reversal_of_id, (SELECT 1 FROM payout_facts r WHERE r.reversal_of_id ="
+                              " f.id) FROM payout_facts f WHERE id = :id"),
+               {{QStringLiteral(":id"), id}});
+    if (!q.next()) {
+        return refusals::notFoundRecord(QStringLiteral("Отметка выплаты"));
+    }
+    if (!q.value(5).isNull()) {
+        return conflict(QStringLiteral("fact_is_reversal"),
+                        QStringLiteral("Это уже сторно: его самого не отменяют"),
+                        QStringLiteral("если выплата всё же была, отметьте её заново"));
+    }
+    if (!q.value(6).isNull()) {
+        return conflict(QStringLiteral("fact_reversed"), QStringLiteral("Эта отметка уже отменена"));
+    }
+    Transaction tx(db);
+    const QString reversal = crypto::randomUuid();
+    db.run(QStringLiteral("INSERT INTO payout_facts (id, payroll_employee_id, employee_id, amount, paid_at,"
+                          " method_used, last4, reversal_of_id, reversal_basis, created_at, created_by)"
+                          " VALUES (:id, :pe, :e, :a, :d, :m, :l, :r, :b, :at, :by)"),
+           {{QStringLiteral(":id"), reversal},
+            {QStringLiteral(":pe"), q.value(0)},
+            {QStringLiteral(":e"), q.value(1)},
+            {QStringLiteral(":a"), -q.value(2).toLongLong()},
+            {QStringLiteral(":d"), call.today.toString(Qt::ISODate)},
+            {QStringLiteral(":m"), q.value(3)},
+            {QStringLiteral(":l"), q.value(4)},
+            {QStringLiteral(":r"), id},
+            {QStringLiteral(":b"), basis},
+            {QStringLiteral(":at"), call.nowMs},
+            {QStringLiteral(":by"), call.caller->userId}});
+    writeAudit(db,
+               {call.caller->userId,
+                QStringLiteral("payout_fact"),
+                id,
+                QStringLiteral("reverse"),
+                {{QStringLiteral("reversal_id"),
+                  QJsonObject{{QStringLiteral("from"), QJsonValue::Null}, {QStringLiteral("to"), reversal}}}},
+                basis},
+               call.nowMs);
+    const QJsonObject answer = factJson(db, reversal);
+    tx.commit();
+    return Response::json(answer, 201);
+}
+
+} // namespace
+
+void addPayrollRoutes(Router& router) {
+    const QString base = QStringLiteral("/api/v1/payroll");
+    router.add("GET", base, Guard::Signed, fetchRegistry);
+    router.add("POST", base, Guard::Signed, createSheet);
+    // Fixed paths before "/{id}", which would otherwise take "generate" and "employees" for a sheet.
+    router.add("POST", base + QStringLiteral("/generate"), Guard::Signed, generate);
+    router.add("GET", base + QStringLiteral("/employees/{id}"), Guard::Signed, fetchEmployeeSheets);
+    router.add("GET", base + QStringLiteral("/{id}"), Guard::Signed, fetchGrid);
+    router.add("POST", base + QStringLiteral("/{id}/recalculate"), Guard::Signed, recalculate);
+    router.add("POST", base + QStringLiteral("/{id}/submit"), Guard::Signed, submit);
+    router.add("POST", base + QStringLiteral("/{id}/second-approve"), Guard::Signed, secondApprove);
+    router.add("POST", base + QStringLiteral("/{id}/approve"), Guard::Signed, approve);
+    router.add("POST", base + QStringLiteral("/{id}/mark-paid"), Guard::Signed, markPaid);
+    router.add("POST", base + QStringLiteral("/{id}/return-to-work"), Guard::Signed, returnToWork);
+
+    const QString facts = QStringLiteral("/api/v1/payouts/facts");
+    router.add("GET", facts, Guard::Signed, fetchFacts);
+    router.add("POST", facts, Guard::Signed, markFact);
+    router.add("POST", facts + QStringLiteral("/bulk"), Guard::Signed, markFactsBulk);
+    router.add("POST", facts + QStringLiteral("/{id}/reverse"), Guard::Signed, reverseFact);
+}
+
+} // namespace demo

@@ -1,0 +1,445 @@
+// Pay sheets over HTTP, on the generated months: the registry and its filters, the grid with the template's
+// captions and the official part hidden from a role without the official view, generation that skips what
+// exists and answers a repeated key with the first report, the life cycle in its order with its refusals (a
+// stale version, a stale expected total, a short basis), the repayments recorded at approval and reversed on
+// return, and the refused second administrative sheet of a month.
+#include "api_fixture.h"
+
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace demo::testing {
+namespace {
+
+const QString kBase = QStringLiteral("/api/v1/payroll");
+
+QString text(const QJsonObject& object, const char* name) {
+    return object.value(QLatin1String(name)).toString();
+}
+qint64 number(const QJsonObject& object, const char* name) {
+    return object.value(QLatin1String(name)).toInteger();
+}
+
+class PayrollTest : public ApiTest {
+  protected:
+    void SetUp() override {
+        ApiTest::SetUp();
+        finance = tokenOf(QStringLiteral("finance"));
+        const QStringList latest = sqlColumn(
+            QStringLiteral("SELECT year || '-' || month FROM payrolls ORDER BY year DESC, month DESC"
+                           " LIMIT 1"));
+        ASSERT_EQ(latest.size(), 1);
+        year = latest.front().section(QLatin1Char('-'), 0, 0).toInt();
+        month = latest.front().section(QLatin1Char('-'), 1, 1).toInt();
+    }
+
+    Reply send(const QByteArray& method, const QString& where, const QJsonObject& body,
+               const QString& token = {}, const QByteArray& key = {}) {
+        Headers headers{{"Content-Type", "application/json"},
+                        {"Authorization", "Bearer " + (token.isEmpty() ? finance : token).toLatin1()}};
+        if (!key.isEmpty()) {
+            headers.append({"Idempotency-Key", key});
+        }
+        return client->send(method, where, QJsonDocument(body).toJson(QJsonDocument::Compact), headers);
+    }
+    QJsonObject get(const QString& where, const QString& token = {}) {
+        const Reply reply = client->get(where, token.isEmpty() ? finance : token);
+        EXPECT_EQ(reply.status, 200) << where.toStdString() << " " << reply.body.left(400).toStdString();
+        return reply.json();
+    }
+    QJsonArray registry(const QString& query) {
+        return get(kBase + QStringLiteral("?year=%1&month=%2").arg(year).arg(month) + query)
+            .value(QStringLiteral("items"))
+            .toArray();
+    }
+    QString one(const QString& statement) {
+        const QStringList values = sqlColumn(statement);
+        EXPECT_FALSE(values.isEmpty()) << statement.toStdString();
+        return values.isEmpty() ? QString() : values.front();
+    }
+    QJsonObject sheet(const QString& id) { return get(kBase + QLatin1Char('/') + id); }
+    Reply step(const QString& id, const QString& action, const QJsonObject& body = {}) {
+        return send("POST", kBase + QStringLiteral("/%1/%2").arg(id, action), body);
+    }
+
+    QString finance;
+    int year = 0;
+    int month = 0;
+};
+
+TEST_F(PayrollTest, RegistryFiltersTheMonthWithAdministrativeSheetsFirst) {
+    // The previous month: its sheets are in several states.
+    const QString mixed =
+        one(QStringLiteral("SELECT year || '-' || month FROM payrolls GROUP BY year, month"
+                           " HAVING count(DISTINCT status) > 1 ORDER BY year DESC, month DESC"
+                           " LIMIT 1"));
+    year = mixed.section(QLatin1Char('-'), 0, 0).toInt();
+    month = mixed.section(QLatin1Char('-'), 1, 1).toInt();
+    const QJsonArray all = registry({});
+    ASSERT_GT(all.size(), 10);
+    EXPECT_TRUE(all.first().toObject().value(QStringLiteral("is_administrative")).toBool());
+    EXPECT_EQ(sqlColumn(QStringLiteral("SELECT count(*) FROM payrolls WHERE year = %1 AND month = %2")
+                            .arg(year)
+                            .arg(month))
+                  .front()
+                  .toInt(),
+              all.size());
+    const QString customer =
+        one(QStringLiteral("SELECT s.customer_id FROM payrolls p JOIN sites s ON"
+                           " s.id = p.site_id WHERE p.year = %1 AND p.month = %2 LIMIT 1")
+                .arg(year)
+                .arg(month));
+    const QString entity = text(all.first().toObject(), "legal_entity_id");
+    struct Case {
+        const char* name;
+        QString query;
+        QString expected; // how many the store holds
+        std::function<bool(const QJsonObject&)> holds;
+    };
+    const QString monthWhere = QStringLiteral(" p.year = %1 AND p.month = %2").arg(year).arg(month);
+    const std::vector<Case> cases{
+        {"status", QStringLiteral("&status=review"),
+         QStringLiteral("SELECT count(*) FROM payrolls p WHERE status = 'review' AND") + monthWhere,
+         [](const QJsonObject& s) { return text(s, "status") == QLatin1String("review"); }},
+        {"administrative only", QStringLiteral("&administrative_only=true"),
+         QStringLiteral("SELECT count(*) FROM payrolls p WHERE kind = 'admin' AND") + monthWhere,
+         [](const QJsonObject& s) { return s.value(QStringLiteral("is_administrative")).toBool(); }},
+        {"legal entity", QStringLiteral("&legal_entity_id=") + entity,
+         QStringLiteral("SELECT count(*) FROM payrolls p WHERE legal_entity_id = '%1' AND").arg(entity) +
+             monthWhere,
+         [&](const QJsonObject& s) { return text(s, "legal_entity_id") == entity; }},
+        {"customer through the sites", QStringLiteral("&customer_id=") + customer,
+         QStringLiteral("SELECT count(*) FROM payrolls p JOIN sites s ON s.id = p.site_id WHERE"
+                        " s.customer_id = '%1' AND")
+                 .arg(customer) +
+             monthWhere,
+         [](const QJsonObject& s) { return !s.value(QStringLiteral("is_administrative")).toBool(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray items = registry(c.query);
+        EXPECT_EQ(items.size(), one(c.expected).toInt());
+        EXPECT_GT(items.size(), 0);
+        EXPECT_LT(items.size(), all.size());
+        for (const QJsonValue& item : items) {
+            EXPECT_TRUE(c.holds(item.toObject())) << text(item.toObject(), "id").toStdString();
+        }
+    }
+    const Reply bad = client->get(kBase + QStringLiteral("?year=%1&month=13").arg(year), finance);
+    EXPECT_EQ(bad.status, 422);
+    EXPECT_TRUE(bad.json().value(QStringLiteral("fields")).toObject().contains(QStringLiteral("month")));
+}
+
+TEST_F(PayrollTest, GridCarriesTheTemplateCaptionsAndHidesTheOfficialPartWithoutTheRight) {
+    // A calculated sheet with someone paid officially.
+    const QString id = one(QStringLiteral("SELECT p.id FROM payrolls p JOIN payroll_employees pe ON"
+                                          " pe.payroll_id = p.id WHERE p.calculated_at IS NOT NULL AND"
+                                          " p.kind = 'site' AND pe.official_paid + pe.official_rest > 0"
+                                          " ORDER BY p.id LIMIT 1"));
+    const QJsonObject grid = sheet(id);
+    EXPECT_TRUE(grid.value(QStringLiteral("calculated")).toBool());
+    EXPECT_EQ(text(grid.value(QStringLiteral("payroll")).toObject(), "id"), id);
+    const QJsonArray columns = grid.value(QStringLiteral("columns")).toArray();
+    const QStringList captions = sqlColumn(
+        QStringLiteral(
+            "SELECT COALESCE(tc.title_override, c.title) FROM payrolls p JOIN payroll_template_columns"
+            " tc ON tc.template_id = p.template_id JOIN payroll_columns c ON c.code = tc.column_code"
+            " WHERE p.id = '%1' AND tc.is_visible = 1 ORDER BY tc.position")
+            .arg(id));
+    ASSERT_EQ(columns.size(), captions.size());
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(text(columns.at(i).toObject(), "title"), captions.at(i));
+    }
+    const QJsonArray people = grid.value(QStringLiteral("employees")).toArray();
+    ASSERT_EQ(people.size(), number(grid.value(QStringLiteral("totals")).toObject(), "employees_count"));
+    qint64 total = 0;
+    bool someOfficial = false;
+    for (const QJsonValue& p : people) {
+        total += number(p.toObject(), "total_payout");
+        someOfficial |= number(p.toObject(), "official_paid") + number(p.toObject(), "official_rest") > 0;
+        EXPECT_FALSE(p.toObject().value(QStringLiteral("rows")).toArray().isEmpty());
+    }
+    EXPECT_EQ(total, number(grid.value(QStringLiteral("totals")).toObject(), "total_payout"));
+    EXPECT_TRUE(someOfficial);
+
+    // The deputy sees pay sheets but not the official contour.
+    const QJsonObject hidden = get(kBase + QLatin1Char('/') + id, tokenOf(QStringLiteral("deputy")));
+    const QJsonArray hiddenPeople = hidden.value(QStringLiteral("employees")).toArray();
+    ASSERT_EQ(hiddenPeople.size(), people.size());
+    for (const QJsonValue& p : hiddenPeople) {
+        EXPECT_TRUE(p.toObject().value(QStringLiteral("official_paid")).isNull());
+        EXPECT_TRUE(p.toObject().value(QStringLiteral("official_rest")).isNull());
+    }
+    EXPECT_EQ(client->get(kBase + QStringLiteral("/nothing-here"), finance).status, 404);
+    EXPECT_EQ(client->get(kBase + QLatin1Char('/') + id, tokenOf(QStringLiteral("timekeeper"))).status, 403);
+}
+
+TEST_F(PayrollTest, PersonOverviewKeepsLegalEntitiesApart) {
+    const QString employee = one(QStringLiteral(
+        "SELECT pe.employee_id FROM payroll_employees pe JOIN payrolls p ON p.id = pe.payroll_id"
+        " GROUP BY pe.employee_id, p.year, p.month HAVING count(DISTINCT p.legal_entity_id) > 1 LIMIT 1"));
+    const QString monthOf = one(QStringLiteral("SELECT p.year || '-' || p.month FROM payroll_employees pe "
+                                               "JOIN payrolls p ON p.id = pe.payroll_id"
+                                               " WHERE pe.employee_id = '%1' GROUP BY p.year, p.month HAVING "
+                                               "count(DISTINCT p.legal_entity_id) > 1"
+                                               " LIMIT 1")
+                                    .arg(employee));
+    const QJsonObject card =
+        get(kBase + QStringLiteral("/employees/%1?year=%2&month=%3")
+                        .arg(employee, monthOf.section('-', 0, 0), monthOf.section('-', 1)));
+    const QJsonArray entities = card.value(QStringLiteral("entities")).toArray();
+    ASSERT_GT(entities.size(), 1);
+    EXPECT_EQ(number(card, "entities_count"), entities.size());
+    EXPECT_FALSE(text(card, "note").isEmpty());
+    for (const QJsonValue& e : entities) {
+        qint64 accrued = 0;
+        for (const QJsonValue& b : e.toObject().value(QStringLiteral("payrolls")).toArray()) {
+            accrued += number(b.toObject(), "accrued");
+        }
+        EXPECT_EQ(number(e.toObject(), "accrued"), accrued);
+    }
+    EXPECT_EQ(client->get(kBase + QStringLiteral("/employees/nobody"), finance).status, 404);
+}
+
+TEST_F(PayrollTest, GenerationNeedsAKeySkipsWhatExistsAndAnswersARepeat) {
+    const QJsonObject body{{QStringLiteral("year"), year}, {QStringLiteral("month"), month}};
+    EXPECT_EQ(send("POST", kBase + QStringLiteral("/generate"), body).status, 422);
+    EXPECT_EQ(send("POST", kBase + QStringLiteral("/generate"),
+                   {{QStringLiteral("year"), year}, {QStringLiteral("month"), 0}}, {}, "bad-month")
+                  .status,
+              422);
+    const QString before = one(QStringLiteral("SELECT count(*) FROM payrolls"));
+    const Reply first = send("POST", kBase + QStringLiteral("/generate"), body, {}, "gen-1");
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    const QJsonObject report = first.json();
+    EXPECT_FALSE(report.value(QStringLiteral("repeated")).toBool());
+    EXPECT_EQ(number(report, "created"), 0);
+    EXPECT_GT(number(report, "skipped"), 0);
+    for (const QJsonValue& s : report.value(QStringLiteral("sites")).toArray()) {
+        EXPECT_FALSE(s.toObject().value(QStringLiteral("created")).toBool());
+        EXPECT_FALSE(text(s.toObject(), "reason").isEmpty());
+        EXPECT_FALSE(text(s.toObject(), "payroll_id").isEmpty());
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM payrolls")), before);
+
+    // The next month is new: a first run creates, the same key answers the same report as a repeat.
+    const int nextYear = month == 12 ? year + 1 : year;
+    const int nextMonth = month == 12 ? 1 : month + 1;
+    const QJsonObject next{{QStringLiteral("year"), nextYear}, {QStringLiteral("month"), nextMonth}};
+    const QJsonObject made = send("POST", kBase + QStringLiteral("/generate"), next, {}, "gen-2").json();
+    EXPECT_GT(number(made, "created"), 0);
+    const Reply again = send("POST", kBase + QStringLiteral("/generate"), next, {}, "gen-2");
+    ASSERT_EQ(again.status, 200);
+    EXPECT_TRUE(again.json().value(QStringLiteral("repeated")).toBool());
+    EXPECT_EQ(number(again.json(), "created"), number(made, "created"));
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM payrolls WHERE year = %1 AND month = %2")
+                      .arg(nextYear)
+                      .arg(nextMonth))
+                  .toLongLong(),
+              number(made, "created"));
+}
+
+TEST_F(PayrollTest, LifeCycleRunsInOrderAndRefusesEverythingElse) {
+    // A calculated draft that withholds from a debt, so approval records repayments.
+    const QString id =
+        one(QStringLiteral("SELECT p.id FROM payrolls p JOIN payroll_employees pe ON pe.payroll_id = p.id "
+                           "WHERE p.status = 'draft'"
+                           " AND p.kind = 'site' AND pe.withholdings <> '[]' ORDER BY p.id LIMIT 1"));
+    ASSERT_FALSE(id.isEmpty());
+    const qint64 version = number(sheet(id).value(QStringLiteral("payroll")).toObject(), "version");
+
+    struct Refused {
+        const char* action;
+        QJsonObject body;
+        int status;
+    };
+    const std::vector<Refused> early{
+        {"second-approve", {}, 409},
+        {"approve", {}, 409},
+        {"mark-paid", {}, 409},
+        {"return-to-work", {{QStringLiteral("basis"), QStringLiteral("часы пришли поздно")}}, 409},
+        {"submit", {{QStringLiteral("version"), version - 1}}, 409},
+    };
+    for (const Refused& r : early) {
+        SCOPED_TRACE(r.action);
+        const Reply reply = step(id, QString::fromLatin1(r.action), r.body);
+        EXPECT_EQ(reply.status, r.status) << reply.body.toStdString();
+    }
+    // Only the deputy's right: he may second-approve but not submit.
+    EXPECT_EQ(
+        send("POST", kBase + QStringLiteral("/%1/submit").arg(id), {}, tokenOf(QStringLiteral("deputy")))
+            .status,
+        403);
+
+    const Reply submitted = step(id, QStringLiteral("submit"), {{QStringLiteral("version"), version}});
+    ASSERT_EQ(submitted.status, 200) << submitted.body.toStdString();
+    EXPECT_EQ(text(submitted.json(), "status"), QStringLiteral("review"));
+    EXPECT_FALSE(submitted.json().value(QStringLiteral("can_edit")).toBool());
+    EXPECT_EQ(step(id, QStringLiteral("recalculate")).status, 409);
+    EXPECT_EQ(step(id, QStringLiteral("approve")).status, 409); // not second-approved yet
+    const Reply second = send("POST", kBase + QStringLiteral("/%1/second-approve").arg(id), {},
+                              tokenOf(QStringLiteral("deputy")));
+    ASSERT_EQ(second.status, 200) << second.body.toStdString();
+    EXPECT_FALSE(text(second.json(), "second_approved_at").isEmpty());
+    EXPECT_EQ(step(id, QStringLiteral("second-approve")).status, 409);
+
+    const qint64 total = number(second.json().value(QStringLiteral("totals")).toObject(), "total_payout");
+    const Reply stale =
+        step(id, QStringLiteral("approve"), {{QStringLiteral("expected_total_payout"), total + 1}});
+    EXPECT_EQ(stale.status, 409);
+    EXPECT_EQ(text(stale.json(), "code"), QStringLiteral("total_changed"));
+    EXPECT_EQ(number(stale.json().value(QStringLiteral("details")).toObject(), "total_payout"), total);
+    EXPECT_EQ(one(QStringLiteral("SELECT status FROM payrolls WHERE id = '%1'").arg(id)),
+              QStringLiteral("review"));
+
+    const qint64 withheld =
+        one(QStringLiteral("SELECT COALESCE(SUM(json_extract(w.value, '$.amount')), 0) FROM"
+                           " payroll_employees pe, json_each(pe.withholdings) w WHERE"
+                           " pe.payroll_id = '%1'")
+                .arg(id))
+            .toLongLong();
+    ASSERT_GT(withheld, 0);
+    const Reply approved =
+        step(id, QStringLiteral("approve"), {{QStringLiteral("expected_total_payout"), total}});
+    ASSERT_EQ(approved.status, 200) << approved.body.toStdString();
+    EXPECT_EQ(text(approved.json(), "status"), QStringLiteral("approved"));
+    EXPECT_FALSE(text(approved.json(), "number").isEmpty());
+    const QString repaid =
+        QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM debt_repayments WHERE payroll_id"
+                       " = '%1'")
+            .arg(id);
+    EXPECT_EQ(one(repaid).toLongLong(), withheld);
+
+    const Reply shortBasis =
+        step(id, QStringLiteral("return-to-work"), {{QStringLiteral("basis"), QStringLiteral("  ошибка  ")}});
+    EXPECT_EQ(shortBasis.status, 422);
+    const Reply returned =
+        step(id, QStringLiteral("return-to-work"),
+             {{QStringLiteral("basis"), QStringLiteral("Часы пришли из табеля с опозданием")}});
+    ASSERT_EQ(returned.status, 200) << returned.body.toStdString();
+    EXPECT_EQ(text(returned.json(), "status"), QStringLiteral("draft"));
+    EXPECT_TRUE(returned.json().value(QStringLiteral("can_edit")).toBool());
+    EXPECT_EQ(one(repaid).toLongLong(), 0); // every repayment cancelled by its reversing entry
+}
+
+TEST_F(PayrollTest, ASecondAdministrativeSheetOfTheMonthIsRefused) {
+    const QString entity =
+        one(QStringLiteral(
+                "SELECT legal_entity_id FROM payrolls WHERE kind = 'admin' AND year = %1 AND month = %2"
+                " LIMIT 1")
+                .arg(year)
+                .arg(month));
+    const Reply duplicate = send("POST", kBase,
+                                 {{QStringLiteral("year"), year},
+                                  {QStringLiteral("month"), month},
+                                  {QStringLiteral("legal_entity_id"), entity},
+                                  {QStringLiteral("salary_rows"), QJsonArray{}}});
+    EXPECT_EQ(duplicate.status, 409);
+    EXPECT_EQ(text(duplicate.json(), "message"),
+              QStringLiteral("Ведомость аппарата управления за этот месяц уже заведена"));
+
+    const QString person = one(QStringLiteral("SELECT id FROM employees WHERE status <> 'fired' LIMIT 1"));
+    const Reply negative =
+        send("POST", kBase,
+             {{QStringLiteral("year"), 2099},
+              {QStringLiteral("month"), 1},
+              {QStringLiteral("legal_entity_id"), entity},
+              {QStringLiteral("salary_rows"), QJsonArray{QJsonObject{{QStringLiteral("employee_id"), person},
+                                                                     {QStringLiteral("amount"), -100}}}}});
+    EXPECT_EQ(negative.status, 422);
+    EXPECT_TRUE(negative.json()
+                    .value(QStringLiteral("fields"))
+                    .toObject()
+                    .contains(QStringLiteral("salary_rows[0].amount")));
+
+    const Reply made = send(
+        "POST", kBase,
+        {{QStringLiteral("year"), 2099},
+         {QStringLiteral("month"), 1},
+         {QStringLiteral("legal_entity_id"), entity},
+         {QStringLiteral("salary_rows"), QJsonArray{QJsonObject{{QStringLiteral("employee_id"), person},
+                                                                {QStringLiteral("amount"), 9'000'000}}}}});
+    ASSERT_EQ(made.status, 201) << made.body.toStdString();
+    EXPECT_TRUE(made.json().value(QStringLiteral("is_administrative")).toBool());
+    EXPECT_EQ(number(made.json().value(QStringLiteral("totals")).toObject(), "employees_count"), 1);
+}
+
+TEST_F(PayrollTest, BulkPayoutMarkNeverMarksTwiceAndAMarkIsReversedNotEdited) {
+    const QString approved = one(QStringLiteral("SELECT id FROM payrolls WHERE status = 'approved' AND"
+                                                " total_payout > 0 ORDER BY id LIMIT 1"));
+    const QString draft = one(QStringLiteral("SELECT id FROM payrolls WHERE status = 'draft' LIMIT 1"));
+    const QString facts = QStringLiteral("/api/v1/payouts/facts");
+    EXPECT_EQ(send("POST", facts + QStringLiteral("/bulk"), {{QStringLiteral("payroll_id"), draft}}).status,
+              409);
+    EXPECT_EQ(send("POST", facts + QStringLiteral("/bulk"), {{QStringLiteral("payroll_id"), approved}},
+                   tokenOf(QStringLiteral("deputy")))
+                  .status,
+              403);
+
+    const qint64 payable = one(QStringLiteral("SELECT count(*) FROM payroll_employees WHERE payroll_id = '%1'"
+                                              " AND total_payout > 0")
+                                   .arg(approved))
+                               .toLongLong();
+    const Reply first =
+        send("POST", facts + QStringLiteral("/bulk"), {{QStringLiteral("payroll_id"), approved}});
+    ASSERT_EQ(first.status, 200) << first.body.toStdString();
+    EXPECT_EQ(number(first.json(), "created"), payable);
+    EXPECT_EQ(
+        number(first.json(), "total_amount"),
+        one(QStringLiteral("SELECT total_payout FROM payrolls WHERE id = '%1'").arg(approved)).toLongLong());
+    const Reply second =
+        send("POST", facts + QStringLiteral("/bulk"), {{QStringLiteral("payroll_id"), approved}});
+    ASSERT_EQ(second.status, 200);
+    EXPECT_EQ(number(second.json(), "created"), 0);
+    for (const QJsonValue& row : second.json().value(QStringLiteral("rows")).toArray()) {
+        EXPECT_FALSE(text(row.toObject(), "skipped_reason").isEmpty());
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT count(*) FROM payout_facts f JOIN payroll_employees pe ON"
+                                 " pe.id = f.payroll_employee_id WHERE pe.payroll_id = '%1'")
+                      .arg(approved))
+                  .toLongLong(),
+              payable);
+
+    // The grid shows each person's mark; the mark is reversed by a negative one, once.
+    const QJsonArray people = sheet(approved).value(QStringLiteral("employees")).toArray();
+    QJsonObject marked;
+    for (const QJsonValue& p : people) {
+        if (!p.toObject().value(QStringLiteral("payout_fact_id")).isNull()) {
+            marked = p.toObject();
+            break;
+        }
+    }
+    ASSERT_FALSE(marked.isEmpty());
+    EXPECT_EQ(number(marked, "paid_amount"), number(marked, "total_payout"));
+    const QString factId = text(marked, "payout_fact_id");
+    EXPECT_EQ(send("POST", facts + QStringLiteral("/%1/reverse").arg(factId), {}).status, 422);
+    const Reply reversed = send("POST", facts + QStringLiteral("/%1/reverse").arg(factId),
+                                {{QStringLiteral("basis"), QStringLiteral("Перевод вернулся")}});
+    ASSERT_EQ(reversed.status, 201) << reversed.body.toStdString();
+    EXPECT_EQ(number(reversed.json(), "amount"), -number(marked, "total_payout"));
+    EXPECT_EQ(text(reversed.json(), "reversal_of_id"), factId);
+    EXPECT_EQ(send("POST", facts + QStringLiteral("/%1/reverse").arg(factId),
+                   {{QStringLiteral("basis"), QStringLiteral("Ещё раз")}})
+                  .status,
+              409);
+    const QJsonArray list = get(facts + QStringLiteral("?payroll_employee_id=") + text(marked, "id"))
+                                .value(QStringLiteral("items"))
+                                .toArray();
+    EXPECT_EQ(list.size(), 2);
+
+    // A single mark by hand, for what was transferred in part.
+    const Reply single = send(
+        "POST", facts,
+        {{QStringLiteral("payroll_employee_id"), text(marked, "id")}, {QStringLiteral("amount"), 100'00}}, {},
+        "mark-1");
+    ASSERT_EQ(single.status, 201) << single.body.toStdString();
+    EXPECT_EQ(number(single.json(), "amount"), 100'00);
+    EXPECT_EQ(
+        send("POST", facts,
+             {{QStringLiteral("payroll_employee_id"), text(marked, "id")}, {QStringLiteral("amount"), -5}})
+            .status,
+        422);
+}
+
+} // namespace
+} // namespace demo::testing
