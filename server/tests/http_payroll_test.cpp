@@ -4,9 +4,10 @@
 // stale version, a stale expected total, a short basis), the repayments recorded at approval and reversed on
 // return, and the refused second administrative sheet of a month.
 #include "api_fixture.h"
+#include "xlsx_reader.h"
 
 #include <QJsonDocument>
-#include <QUrlQuery>
+#include <QRegularExpression>
 
 namespace demo::testing {
 namespace {
@@ -439,6 +440,59 @@ TEST_F(PayrollTest, BulkPayoutMarkNeverMarksTwiceAndAMarkIsReversedNotEdited) {
              {{QStringLiteral("payroll_employee_id"), text(marked, "id")}, {QStringLiteral("amount"), -5}})
             .status,
         422);
+}
+
+TEST_F(PayrollTest, BothExportsOpenWithTheTemplateCaptionsAndNoFullCardNumber) {
+    const QString id =
+        one(QStringLiteral("SELECT p.id FROM payrolls p JOIN payroll_employees pe ON"
+                           " pe.payroll_id = p.id JOIN payout_applications pa ON"
+                           " pa.employee_id = pe.employee_id AND pa.is_current = 1 WHERE"
+                           " p.calculated_at IS NOT NULL AND p.kind = 'site' ORDER BY p.id LIMIT 1"));
+    const QStringList captions = sqlColumn(
+        QStringLiteral(
+            "SELECT COALESCE(tc.title_override, c.title) FROM payrolls p JOIN payroll_template_columns"
+            " tc ON tc.template_id = p.template_id JOIN payroll_columns c ON c.code = tc.column_code"
+            " WHERE p.id = '%1' AND tc.is_visible = 1 ORDER BY tc.position")
+            .arg(id));
+    ASSERT_FALSE(captions.isEmpty());
+    const QStringList last4 =
+        sqlColumn(QStringLiteral("SELECT pa.last4 FROM payroll_employees pe JOIN"
+                                 " payout_applications pa ON pa.employee_id = pe.employee_id"
+                                 " AND pa.is_current = 1 WHERE pe.payroll_id = '%1'")
+                      .arg(id));
+    const bool showsPayout =
+        !sqlColumn(QStringLiteral("SELECT 1 FROM payrolls p JOIN payroll_template_columns tc"
+                                  " ON tc.template_id = p.template_id WHERE p.id = '%1' AND"
+                                  " tc.column_code = 'payout_details' AND tc.is_visible = 1")
+                       .arg(id))
+             .isEmpty();
+    // A card number is 13 to 19 digits, perhaps grouped by spaces; an INN (10 or 12 digits) is not one.
+    static const QRegularExpression longDigits(QStringLiteral("([0-9][ -]?){13,}"));
+    for (const char* form : {"sheet", "signing"}) {
+        SCOPED_TRACE(form);
+        const Reply reply =
+            client->get(kBase + QStringLiteral("/%1/export?form=%2").arg(id, QLatin1String(form)), finance);
+        ASSERT_EQ(reply.status, 200) << reply.body.left(300).toStdString();
+        const auto book = readXlsx(reply.body);
+        ASSERT_TRUE(book);
+        QStringList texts; // the text cells: a card number could only hide in one of them
+        for (const XlsxCell& cell : book->sheets.at(0).cells) {
+            if (cell.type != QLatin1String("n")) {
+                texts << cell.value;
+            }
+        }
+        for (const QString& caption : captions) {
+            EXPECT_TRUE(texts.contains(caption)) << caption.toStdString();
+        }
+        EXPECT_EQ(texts.contains(QStringLiteral("Подпись")), QLatin1String(form) == QLatin1String("signing"));
+        bool listed = false;
+        for (const QString& t : texts) {
+            EXPECT_FALSE(longDigits.match(t).hasMatch()) << t.toStdString();
+            listed |= t.endsWith(QStringLiteral("··") + last4.value(0));
+        }
+        EXPECT_EQ(listed, showsPayout);
+    }
+    EXPECT_EQ(client->get(kBase + QStringLiteral("/%1/export?form=other").arg(id), finance).status, 422);
 }
 
 } // namespace

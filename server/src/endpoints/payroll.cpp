@@ -6,7 +6,9 @@
 #include "endpoints/endpoints.h"
 
 #include "auth/crypto.h"
+#include "reports/workbook.h"
 #include "rules/audit.h"
+#include "rules/org_figures.h"
 #include "rules/payroll_store.h"
 #include "rules/report_month.h"
 #include "rules/versions.h"
@@ -1195,6 +1197,223 @@ Response returnToWork(Call& call) {
     return answer;
 }
 
+// ---- the workbook of a sheet ----
+
+struct ExportColumn {
+    QString code;
+    QString title;
+};
+
+// The value of a column for one person: the dedicated fields first, then his own amounts (deductions and
+// typed accruals), then his rows' amounts by column. Nothing: an empty cell, never a zero.
+struct ExportPerson {
+    QString name;
+    std::int64_t hours = 0;
+    bool hasHours = false;
+    QStringList rates;
+    Kopecks accrued = 0;
+    Kopecks advance = 0;
+    std::optional<Kopecks> officialPaid;
+    std::optional<Kopecks> officialRest;
+    Kopecks total = 0;
+    QString payout; // "карта ··1234": the last four digits only
+    QJsonObject amounts;
+    std::map<QString, Kopecks> rowAmounts;
+};
+
+reports::Cell exportCell(const ExportColumn& c, const ExportPerson& p, std::map<QString, Kopecks>& sums) {
+    auto money = [&](std::optional<Kopecks> v) {
+        if (v) {
+            sums[c.code] += *v;
+        }
+        return reports::Cell::money(v);
+    };
+    if (c.code == QLatin1String("hours")) {
+        return p.hasHours ? reports::Cell::decimal(hoursText(p.hours)) : reports::Cell::empty();
+    }
+    if (c.code == QLatin1String("rate")) {
+        return p.rates.size() == 1 ? reports::Cell::decimal(p.rates.front()) : reports::Cell::empty();
+    }
+    if (c.code == QLatin1String("accrued")) {
+        return money(p.accrued);
+    }
+    if (c.code == QLatin1String("advance")) {
+        return money(p.advance);
+    }
+    if (c.code == QLatin1String("official_paid")) {
+        return money(p.officialPaid);
+    }
+    if (c.code == QLatin1String("official_rest")) {
+        return money(p.officialRest);
+    }
+    if (c.code == QLatin1String("total")) {
+        return money(p.total);
+    }
+    if (c.code == QLatin1String("payout_details")) {
+        return p.payout.isEmpty() ? reports::Cell::empty() : reports::Cell::text(p.payout);
+    }
+    if (p.amounts.contains(c.code)) {
+        return money(p.amounts.value(c.code).toInteger());
+    }
+    const auto row = p.rowAmounts.find(c.code);
+    return row == p.rowAmounts.end() ? reports::Cell::empty() : money(row->second);
+}
+
+Response exportSheet(Call& call) {
+    if (auto refusal = call.require({kView, QStringLiteral("core.report.export")})) {
+        return *refusal;
+    }
+    Sheet sheet;
+    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    const QString form = call.request.param(QStringLiteral("form")).trimmed();
+    if (form != QLatin1String("sheet") && form != QLatin1String("signing")) {
+        return refusals::invalid(
+            {{QStringLiteral("form"), QStringLiteral("Форма выгрузки — sheet или signing")}});
+    }
+    const bool signing = form == QLatin1String("signing");
+    const bool seesOfficial = call.caller->can(kOfficialView);
+    Database& db = call.db();
+
+    std::vector<ExportColumn> columns;
+    if (!sheet.templateId.isNull()) {
+        QSqlQuery q =
+            db.run(QStringLiteral(
+                       "SELECT c.code, COALESCE(tc.title_override, c.title) FROM payroll_template_columns tc"
+                       " JOIN payroll_columns c ON c.code = tc.column_code WHERE tc.template_id = :t"
+                       " AND tc.is_visible = 1 ORDER BY tc.position"),
+                   {{QStringLiteral(":t"), sheet.templateId}});
+        while (q.next()) {
+            columns.push_back({q.value(0).toString(), q.value(1).toString()});
+        }
+    }
+
+    std::map<QString, ExportPerson> byId;
+    std::vector<QString> order;
+    QSqlQuery people =
+        db.run(QStringLiteral(
+                   "SELECT pe.id, e.last_name || ' ' || e.first_name || COALESCE(' ' || e.middle_name, ''),"
+                   " pe.advance_total, pe.official_paid, pe.official_rest, pe.total_payout, pe.amounts,"
+                   " pa.method, pa.last4 FROM payroll_employees pe JOIN employees e ON e.id = pe.employee_id"
+                   " LEFT JOIN payout_applications pa ON pa.employee_id = pe.employee_id AND"
+                   " pa.is_current = 1 WHERE pe.payroll_id = :p"
+                   " ORDER BY e.last_name, e.first_name, e.middle_name, pe.id"),
+               {{QStringLiteral(":p"), sheet.id}});
+    while (people.next()) {
+        ExportPerson p;
+        p.name = people.value(1).toString();
+        p.advance = people.value(2).toLongLong();
+        if (seesOfficial) {
+            p.officialPaid = people.value(3).toLongLong();
+            p.officialRest = people.value(4).toLongLong();
+        }
+        p.total = people.value(5).toLongLong();
+        p.amounts = QJsonDocument::fromJson(people.value(6).toString().toUtf8()).object();
+        if (!people.value(8).isNull()) {
+            p.payout = QStringLiteral("%1 ··%2").arg(people.value(7).toString() == QLatin1String("sbp")
+                                                         ? QStringLiteral("СБП")
+                                                         : QStringLiteral("карта"),
+                                                     people.value(8).toString().right(4));
+        }
+        order.push_back(people.value(0).toString());
+        byId.emplace(people.value(0).toString(), std::move(p));
+    }
+    QSqlQuery rows =
+        db.run(QStringLiteral("SELECT payroll_employee_id, COALESCE(hours_set, hours_used), rate,"
+                              " accrued, amounts FROM payroll_rows WHERE payroll_id = :p AND"
+                              " is_excluded = 0 ORDER BY sort_order, id"),
+               {{QStringLiteral(":p"), sheet.id}});
+    while (rows.next()) {
+        auto found = byId.find(rows.value(0).toString());
+        if (found == byId.end()) {
+            continue;
+        }
+        ExportPerson& p = found->second;
+        if (const auto h = parseHours(rows.value(1).toString()); h && !rows.value(1).isNull()) {
+            p.hours += *h;
+            p.hasHours = true;
+        }
+        if (!rows.value(2).isNull()) {
+            p.rates << rows.value(2).toString();
+        }
+        p.accrued += rows.value(3).toLongLong();
+        const QJsonObject amounts = QJsonDocument::fromJson(rows.value(4).toString().toUtf8()).object();
+        for (auto it = amounts.begin(); it != amounts.end(); ++it) {
+            p.rowAmounts[it.key()] += it.value().toInteger();
+        }
+    }
+
+    const QString place =
+        sheet.siteName.isNull() ? QStringLiteral("Аппарат управления") : sheet.siteName.toString();
+    reports::Sheet out;
+    out.name = QStringLiteral("Ведомость");
+    out.columns.push_back({QStringLiteral("№"), 5});
+    out.columns.push_back({QStringLiteral("Сотрудник"), 34});
+    for (const ExportColumn& c : columns) {
+        out.columns.push_back({c.title, 0});
+    }
+    QString title =
+        QStringLiteral("Ведомость%1: %2, %3 — %4")
+            .arg(sheet.number.isNull() ? QString() : QStringLiteral(" № ") + sheet.number.toString(), place,
+                 sheet.entityName, periodTitle(sheet.year, sheet.month));
+    if (signing) {
+        out.name = QStringLiteral("Под подпись");
+        out.columns.push_back({QStringLiteral("Дата"), 12});
+        out.columns.push_back({QStringLiteral("Подпись"), 20});
+        // The printed form carries the requisites of the legal entity that pays.
+        QSqlQuery le =
+            db.run(QStringLiteral("SELECT name, inn, kpp, address FROM legal_entities WHERE id = :e"),
+                   {{QStringLiteral(":e"), sheet.entityId}});
+        if (le.next()) {
+            QStringList parts{le.value(0).toString()};
+            if (!le.value(1).toString().isEmpty()) {
+                parts << QStringLiteral("ИНН ") + le.value(1).toString();
+            }
+            if (!le.value(2).toString().isEmpty()) {
+                parts << QStringLiteral("КПП ") + le.value(2).toString();
+            }
+            if (!le.value(3).toString().isEmpty()) {
+                parts << le.value(3).toString();
+            }
+            title += QStringLiteral(". ") + parts.join(QStringLiteral(", "));
+        }
+    }
+    out.title = title;
+    std::map<QString, Kopecks> sums;
+    int n = 0;
+    for (const QString& id : order) {
+        const ExportPerson& p = byId.at(id);
+        std::vector<reports::Cell> line{reports::Cell::integer(++n), reports::Cell::text(p.name)};
+        for (const ExportColumn& c : columns) {
+            line.push_back(exportCell(c, p, sums));
+        }
+        if (signing) {
+            line.push_back(reports::Cell::empty());
+            line.push_back(reports::Cell::empty());
+        }
+        out.rows.push_back(std::move(line));
+    }
+    std::vector<reports::Cell> totals{reports::Cell::empty(), reports::Cell::text(QStringLiteral("Итого"))};
+    for (const ExportColumn& c : columns) {
+        const auto sum = sums.find(c.code);
+        const bool hidden = !seesOfficial && c.code.startsWith(QLatin1String("official_"));
+        totals.push_back(sum == sums.end() || hidden ? reports::Cell::empty()
+                                                     : reports::Cell::money(sum->second));
+    }
+    if (signing) {
+        totals.push_back(reports::Cell::empty());
+        totals.push_back(reports::Cell::empty());
+    }
+    out.totals = totals;
+    const QString file =
+        QStringLiteral("%1 %2 %3%4.xlsx")
+            .arg(signing ? QStringLiteral("Ведомость под подпись") : QStringLiteral("Ведомость"), place,
+                 QStringLiteral("%1.%2").arg(sheet.month, 2, 10, QLatin1Char('0')).arg(sheet.year),
+                 QString());
+    return reports::workbookResponse({out}, file);
+}
+
 // ---- payout marks ----
 
 const QString kMarkFact = QStringLiteral("core.payout.mark_fact");
@@ -1506,6 +1725,7 @@ void addPayrollRoutes(Router& router) {
     router.add("POST", base + QStringLiteral("/generate"), Guard::Signed, generate);
     router.add("GET", base + QStringLiteral("/employees/{id}"), Guard::Signed, fetchEmployeeSheets);
     router.add("GET", base + QStringLiteral("/{id}"), Guard::Signed, fetchGrid);
+    router.add("GET", base + QStringLiteral("/{id}/export"), Guard::Signed, exportSheet);
     router.add("POST", base + QStringLiteral("/{id}/recalculate"), Guard::Signed, recalculate);
     router.add("POST", base + QStringLiteral("/{id}/submit"), Guard::Signed, submit);
     router.add("POST", base + QStringLiteral("/{id}/second-approve"), Guard::Signed, secondApprove);
