@@ -495,5 +495,107 @@ TEST_F(PayrollTest, BothExportsOpenWithTheTemplateCaptionsAndNoFullCardNumber) {
     EXPECT_EQ(client->get(kBase + QStringLiteral("/%1/export?form=other").arg(id), finance).status, 422);
 }
 
+TEST_F(PayrollTest, EditsOfADraftRecalculateThePersonAndAreRefusedOnceSubmitted) {
+    // A calculated draft person with an hourly row and positive accruals, under a template with an input
+    // accrual column that needs no basis.
+    const QString rowId = one(QStringLiteral(
+        "SELECT r.id FROM payroll_rows r JOIN payrolls p ON p.id = r.payroll_id JOIN payroll_employees pe ON"
+        " pe.id = r.payroll_employee_id JOIN payroll_template_columns tc ON tc.template_id = p.template_id "
+        "JOIN"
+        " payroll_columns c ON c.code = tc.column_code WHERE p.status = 'draft' AND p.calculated_at IS NOT "
+        "NULL"
+        " AND r.row_type = 'hourly' AND r.rate_mode = 'by_period' AND r.hours_used IS NOT NULL AND"
+        " pe.total_payout > 0 AND c.behaviour = 'input' AND c.kind = 'accrual' AND c.requires_basis = 0"
+        " ORDER BY r.id LIMIT 1"));
+    const QString payrollId =
+        one(QStringLiteral("SELECT payroll_id FROM payroll_rows WHERE id = '%1'").arg(rowId));
+    const QString employee =
+        one(QStringLiteral("SELECT employee_id FROM payroll_rows WHERE id = '%1'").arg(rowId));
+    const QString column =
+        one(QStringLiteral("SELECT c.code FROM payrolls p JOIN payroll_template_columns tc ON"
+                           " tc.template_id = p.template_id JOIN payroll_columns c ON c.code ="
+                           " tc.column_code WHERE p.id = '%1' AND c.behaviour = 'input' AND"
+                           " c.kind = 'accrual' AND c.requires_basis = 0 LIMIT 1")
+                .arg(payrollId));
+    const QString cells = kBase + QStringLiteral("/%1/employees/%2/cells").arg(payrollId, employee);
+    const QString row = kBase + QStringLiteral("/rows/") + rowId;
+    const qint64 before =
+        one(QStringLiteral("SELECT accruals_total FROM payroll_employees WHERE payroll_id = '%1'"
+                           " AND employee_id = '%2'")
+                .arg(payrollId, employee))
+            .toLongLong();
+    auto cell = [](const QString& code, qint64 amount) {
+        return QJsonObject{
+            {QStringLiteral("cells"), QJsonArray{QJsonObject{{QStringLiteral("column_code"), code},
+                                                             {QStringLiteral("amount"), amount},
+                                                             {QStringLiteral("basis"), QJsonValue::Null}}}}};
+    };
+    struct Refused {
+        const char* name;
+        QByteArray method;
+        QString where;
+        QJsonObject body;
+        int status;
+    };
+    const std::vector<Refused> refused{
+        {"a computed column", "PUT", cells, cell(QStringLiteral("total"), 100), 422},
+        {"a negative amount", "PUT", cells, cell(column, -100), 422},
+        {"a stale version", "PUT", cells,
+         [&] {
+             QJsonObject b = cell(column, 100);
+             b.insert(QStringLiteral("version"), 0);
+             return b;
+         }(),
+         409},
+        {"hours that are not hours", "PUT", row, {{QStringLiteral("hours"), QStringLiteral("много")}}, 422},
+        {"an exclusion without a basis", "PUT", row, {{QStringLiteral("is_excluded"), true}}, 422},
+        {"an amount in an hourly row", "PUT", row, {{QStringLiteral("accrued"), 100}}, 422},
+        {"a tariff change without a basis",
+         "PUT",
+         row + QStringLiteral("/rate"),
+         {{QStringLiteral("period_amount"), 100}},
+         422},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(send(r.method, r.where, r.body).status, r.status);
+    }
+
+    const Reply typed = send("PUT", cells, cell(column, 1'000'00));
+    ASSERT_EQ(typed.status, 200) << typed.body.toStdString();
+    EXPECT_EQ(number(typed.json(), "accruals_total"), before + 1'000'00);
+    EXPECT_EQ(number(typed.json().value(QStringLiteral("amounts")).toObject(), column.toLatin1().constData()),
+              1'000'00);
+    EXPECT_FALSE(typed.json().value(QStringLiteral("explain")).toArray().isEmpty());
+
+    const Reply hours = send("PUT", row, {{QStringLiteral("hours"), QStringLiteral("10.50")}});
+    ASSERT_EQ(hours.status, 200) << hours.body.toStdString();
+    EXPECT_EQ(text(hours.json(), "hours"), QStringLiteral("10.5")); // the hours as the server writes them
+    const qint64 tenHours = number(hours.json(), "accrued");
+    EXPECT_GT(tenHours, 0);
+
+    // A lowered tariff shows what the row would have accrued under the one it was made with.
+    const qint64 periodAmount =
+        one(QStringLiteral("SELECT period_amount FROM payroll_rows WHERE id = '%1'").arg(rowId)).toLongLong();
+    const Reply lowered = send("PUT", row + QStringLiteral("/rate"),
+                               {{QStringLiteral("basis"), QStringLiteral("Штраф заказчика за пост")},
+                                {QStringLiteral("period_amount"), periodAmount / 2}});
+    ASSERT_EQ(lowered.status, 200) << lowered.body.toStdString();
+    EXPECT_EQ(number(lowered.json(), "accrued_before_penalty"), tenHours);
+    EXPECT_LT(number(lowered.json(), "accrued"), tenHours);
+    EXPECT_EQ(text(lowered.json(), "rate_change_basis"), QStringLiteral("Штраф заказчика за пост"));
+
+    const Reply excluded = send("PUT", row,
+                                {{QStringLiteral("is_excluded"), true},
+                                 {QStringLiteral("exclusion_basis"), QStringLiteral("Пост снят")}});
+    ASSERT_EQ(excluded.status, 200);
+    EXPECT_TRUE(excluded.json().value(QStringLiteral("is_excluded")).toBool());
+    EXPECT_GE(number(sheet(payrollId).value(QStringLiteral("totals")).toObject(), "excluded_rows"), 1);
+
+    ASSERT_EQ(step(payrollId, QStringLiteral("submit")).status, 200);
+    EXPECT_EQ(send("PUT", cells, cell(column, 5'00)).status, 409);
+    EXPECT_EQ(send("PUT", row, {{QStringLiteral("hours"), QStringLiteral("12.00")}}).status, 409);
+}
+
 } // namespace
 } // namespace demo::testing

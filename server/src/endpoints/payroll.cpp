@@ -1197,6 +1197,371 @@ Response returnToWork(Call& call) {
     return answer;
 }
 
+// ---- edits of a draft: typed cells, a row's hours and exclusion, a row's tariff for the month ----
+
+// The sheet of an edit, refused unless it is a draft the caller may edit.
+std::optional<Response> openForEdit(Call& call, Sheet& sheet, const QString& id) {
+    if (auto refusal = call.require({kView, kEdit})) {
+        return refusal;
+    }
+    if (auto refusal = openSheet(call, sheet, id)) {
+        return refusal;
+    }
+    if (!sheet.editable()) {
+        return conflict(QStringLiteral("payroll_locked"), blockedReason(sheet));
+    }
+    return std::nullopt;
+}
+
+std::optional<Response> checkRecordVersion(const Call& call, qint64 current) {
+    const QJsonValue v = call.body.value(QStringLiteral("version"));
+    if (v.isUndefined() || v.isNull()) {
+        return std::nullopt;
+    }
+    if (!v.isDouble() || v.toDouble() != static_cast<double>(v.toInteger())) {
+        return refusals::invalid({{QStringLiteral("version"), QStringLiteral("Версия — целое число")}});
+    }
+    if (v.toInteger() != current) {
+        return versionConflict(current, v.toInteger());
+    }
+    return std::nullopt;
+}
+
+Response personAnswer(Database& db, const QString& payrollId, const QString& personId, bool seesOfficial) {
+    JsonWriter w;
+    w.beginArray();
+    writeEmployees(w, db, payrollId, seesOfficial, true, personId);
+    w.endArray();
+    const QJsonArray list = QJsonDocument::fromJson(w.take()).array();
+    return Response::json(list.first().toObject());
+}
+
+Response rowAnswer(Database& db, const QString& rowId) {
+    QSqlQuery q = db.run(kRowSelect + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), rowId}});
+    q.next();
+    RowValues values(21);
+    for (int i = 0; i < 21; ++i) {
+        values[i] = q.value(i);
+    }
+    JsonWriter w;
+    writeRow(w, values);
+    return Response{200, w.take(), "application/json", {}};
+}
+
+Response setCells(Call& call) {
+    Sheet sheet;
+    if (auto refusal = openForEdit(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    Database& db = call.db();
+    QSqlQuery person =
+        db.run(QStringLiteral("SELECT id, version FROM payroll_employees WHERE payroll_id = :p AND"
+                              " employee_id = :e"),
+               {{QStringLiteral(":p"), sheet.id}, {QStringLiteral(":e"), call.params.at(1)}});
+    if (!person.next()) {
+        return refusals::notFoundRecord(QStringLiteral("Человек в этой ведомости"));
+    }
+    const QString personId = person.value(0).toString();
+    if (auto refusal = checkRecordVersion(call, person.value(1).toLongLong())) {
+        return *refusal;
+    }
+    // The columns a person may type into: the input columns of the sheet's template.
+    std::map<QString, bool> inputs; // code → requires a basis
+    QSqlQuery cols =
+        db.run(QStringLiteral("SELECT c.code, c.requires_basis FROM payroll_template_columns tc JOIN"
+                              " payroll_columns c ON c.code = tc.column_code WHERE tc.template_id = :t"
+                              " AND c.behaviour = 'input'"),
+               {{QStringLiteral(":t"), sheet.templateId}});
+    while (cols.next()) {
+        inputs[cols.value(0).toString()] = cols.value(1).toInt() == 1;
+    }
+    const QJsonValue list = call.body.value(QStringLiteral("cells"));
+    if (!list.isArray() || list.toArray().isEmpty() || list.toArray().size() > 50) {
+        return refusals::invalid(
+            {{QStringLiteral("cells"), QStringLiteral("Передайте от одной до 50 ячеек списком")}});
+    }
+    struct CellWrite {
+        QString code;
+        Kopecks amount = 0;
+        QString basis;
+    };
+    std::vector<CellWrite> writes;
+    QMap<QString, QString> errors;
+    QSet<QString> seen;
+    const QJsonArray cells = list.toArray();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString prefix = QStringLiteral("cells[%1].").arg(i);
+        const QJsonObject in = cells.at(i).toObject();
+        const QString code = in.value(QStringLiteral("column_code")).toString();
+        const QJsonValue amount = in.value(QStringLiteral("amount"));
+        const QString basis = in.value(QStringLiteral("basis")).toString().trimmed();
+        const auto column = inputs.find(code);
+        if (column == inputs.end()) {
+            errors.insert(prefix + QStringLiteral("column_code"),
+                          QStringLiteral("В эту колонку сумма не вводится: её считает программа"));
+            continue;
+        }
+        if (seen.contains(code)) {
+            errors.insert(prefix + QStringLiteral("column_code"), QStringLiteral("Колонка указана дважды"));
+        }
+        seen.insert(code);
+        if (!amount.isDouble() || amount.toDouble() != static_cast<double>(amount.toInteger()) ||
+            amount.toInteger() < 0 || amount.toInteger() > kMaxSalary) {
+            errors.insert(prefix + QStringLiteral("amount"),
+                          QStringLiteral("Сумма — целое неотрицательное число копеек"));
+        }
+        if (column->second && amount.toInteger() > 0 && basis.isEmpty()) {
+            errors.insert(prefix + QStringLiteral("basis"),
+                          QStringLiteral("Для этой колонки нужно основание"));
+        }
+        if (basis.size() > kMaxBasis) {
+            errors.insert(prefix + QStringLiteral("basis"), QStringLiteral("Основание длиннее 2000 знаков"));
+        }
+        writes.push_back({code, amount.toInteger(), basis});
+    }
+    if (!errors.isEmpty()) {
+        return refusals::invalid(errors);
+    }
+    Transaction tx(db);
+    QJsonObject changes;
+    for (const CellWrite& c : writes) {
+        const QVariant before =
+            db.scalar(QStringLiteral("SELECT amount FROM payroll_cells WHERE payroll_employee_id = :pe AND"
+                                     " column_code = :c"),
+                      {{QStringLiteral(":pe"), personId}, {QStringLiteral(":c"), c.code}});
+        if (c.amount == 0) {
+            db.run(QStringLiteral(
+                       "DELETE FROM payroll_cells WHERE payroll_employee_id = :pe AND column_code = :c"),
+                   {{QStringLiteral(":pe"), personId}, {QStringLiteral(":c"), c.code}});
+        } else {
+            db.run(
+                QStringLiteral("INSERT INTO payroll_cells (payroll_employee_id, column_code, amount, basis,"
+                               " updated_at, updated_by) VALUES (:pe, :c, :a, :b, :at, :by)"
+                               " ON CONFLICT (payroll_employee_id, column_code) DO UPDATE SET amount = :a,"
+                               " basis = :b, updated_at = :at, updated_by = :by"),
+                {{QStringLiteral(":pe"), personId},
+                 {QStringLiteral(":c"), c.code},
+                 {QStringLiteral(":a"), c.amount},
+                 {QStringLiteral(":b"), c.basis.isEmpty() ? QVariant() : QVariant(c.basis)},
+                 {QStringLiteral(":at"), call.nowMs},
+                 {QStringLiteral(":by"), call.caller->userId}});
+        }
+        changes.insert(c.code,
+                       QJsonObject{{QStringLiteral("from"), before.isValid() ? QJsonValue(before.toLongLong())
+                                                                             : QJsonValue(QJsonValue::Null)},
+                                   {QStringLiteral("to"), c.amount}});
+    }
+    writeAudit(db,
+               {call.caller->userId, QStringLiteral("payroll_employee"), personId,
+                QStringLiteral("set_cells"), changes, writes.front().basis},
+               call.nowMs);
+    // The cascade applies to the person as a whole, and his other sheets may depend on him: the sheet is
+    // recalculated, not the one cell.
+    payroll::recalculate(db, sheet.id, call.caller->userId, call.nowMs);
+    Response answer = personAnswer(db, sheet.id, personId, call.caller->can(kOfficialView));
+    tx.commit();
+    return answer;
+}
+
+struct RowRecord {
+    QString id;
+    QString payrollId;
+    QString type;
+    qint64 version = 1;
+};
+
+std::optional<Response> openRow(Call& call, RowRecord& row, Sheet& sheet) {
+    QSqlQuery q =
+        call.db().run(QStringLiteral("SELECT id, payroll_id, row_type, version FROM payroll_rows WHERE"
+                                     " id = :id"),
+                      {{QStringLiteral(":id"), call.params.at(0)}});
+    if (!q.next()) {
+        if (auto refusal = call.require({kView, kEdit})) {
+            return refusal;
+        }
+        return refusals::notFoundRecord(QStringLiteral("Строка ведомости"));
+    }
+    row = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toLongLong()};
+    if (auto refusal = openForEdit(call, sheet, row.payrollId)) {
+        return refusal;
+    }
+    return checkRecordVersion(call, row.version);
+}
+
+Response updateRow(Call& call) {
+    RowRecord row;
+    Sheet sheet;
+    if (auto refusal = openRow(call, row, sheet)) {
+        return *refusal;
+    }
+    QMap<QString, QString> errors;
+    QStringList sets;
+    Binds binds{{QStringLiteral(":id"), row.id}};
+    QJsonObject changes;
+    const QJsonValue hours = call.body.value(QStringLiteral("hours"));
+    if (!hours.isUndefined()) {
+        if (hours.isNull()) {
+            sets << QStringLiteral("hours_set = NULL");
+            changes.insert(QStringLiteral("hours"), QJsonValue::Null);
+        } else if (const auto h = parseHours(hours.toString());
+                   hours.isString() && h && *h >= 0 && *h <= 74'400) {
+            sets << QStringLiteral("hours_set = :h");
+            binds.emplace_back(QStringLiteral(":h"), hoursText(*h));
+            changes.insert(QStringLiteral("hours"), hoursText(*h));
+        } else {
+            errors.insert(QStringLiteral("hours"),
+                          QStringLiteral("Часы — число от 0 до 744, например \"186.00\""));
+        }
+    }
+    const QJsonValue accrued = call.body.value(QStringLiteral("accrued"));
+    if (!accrued.isUndefined() && !accrued.isNull()) {
+        if (row.type != QLatin1String("salary")) {
+            errors.insert(
+                QStringLiteral("accrued"),
+                QStringLiteral("Сумма вводится только в строке оклада: почасовую считает программа"));
+        } else if (!accrued.isDouble() || accrued.toDouble() != static_cast<double>(accrued.toInteger()) ||
+                   accrued.toInteger() < 0 || accrued.toInteger() > kMaxSalary) {
+            errors.insert(QStringLiteral("accrued"),
+                          QStringLiteral("Оклад — целое неотрицательное число копеек"));
+        } else {
+            sets << QStringLiteral("salary_amount = :s");
+            binds.emplace_back(QStringLiteral(":s"), accrued.toInteger());
+            changes.insert(QStringLiteral("accrued"), accrued.toInteger());
+        }
+    }
+    const QJsonValue excluded = call.body.value(QStringLiteral("is_excluded"));
+    QString basis = call.body.value(QStringLiteral("exclusion_basis")).toString().trimmed();
+    if (!excluded.isUndefined() && !excluded.isNull()) {
+        if (!excluded.isBool()) {
+            errors.insert(QStringLiteral("is_excluded"), QStringLiteral("Да или нет"));
+        } else if (excluded.toBool()) {
+            if (basis.isEmpty() || basis.size() > kMaxBasis) {
+                errors.insert(QStringLiteral("exclusion_basis"),
+                              QStringLiteral("Напишите, почему строка не входит в расчёт"));
+            } else {
+                sets << QStringLiteral("is_excluded = 1, exclusion_basis = :xb");
+                binds.emplace_back(QStringLiteral(":xb"), basis);
+                changes.insert(QStringLiteral("is_excluded"), true);
+            }
+        } else {
+            sets << QStringLiteral("is_excluded = 0, exclusion_basis = NULL");
+            changes.insert(QStringLiteral("is_excluded"), false);
+            basis.clear();
+        }
+    }
+    if (!errors.isEmpty()) {
+        return refusals::invalid(errors);
+    }
+    Database& db = call.db();
+    Transaction tx(db);
+    if (!sets.isEmpty()) {
+        db.run(QStringLiteral("UPDATE payroll_rows SET ") + sets.join(QStringLiteral(", ")) +
+                   QStringLiteral(", version = version + 1 WHERE id = :id"),
+               binds);
+        writeAudit(db,
+                   {call.caller->userId, QStringLiteral("payroll_row"), row.id, QStringLiteral("update"),
+                    changes, basis},
+                   call.nowMs);
+        payroll::recalculate(db, sheet.id, call.caller->userId, call.nowMs);
+    }
+    Response answer = rowAnswer(db, row.id);
+    tx.commit();
+    return answer;
+}
+
+Response setRowRate(Call& call) {
+    RowRecord row;
+    Sheet sheet;
+    if (auto refusal = openRow(call, row, sheet)) {
+        return *refusal;
+    }
+    if (row.type == QLatin1String("salary")) {
+        return conflict(QStringLiteral("row_is_salary"),
+                        QStringLiteral("У строки оклада нет тарифа: поправьте её сумму"));
+    }
+    BodyReader body(call.body);
+    const QString basis = body.requiredText(QStringLiteral("basis"), kMaxBasis,
+                                            QStringLiteral("Напишите, на каком основании меняется тариф"));
+    const auto modeText = body.text(QStringLiteral("rate_mode"), 20);
+    const auto period = body.integer(QStringLiteral("period_amount"), 0, kMaxSalary);
+    const auto target = body.integer(QStringLiteral("target_amount"), 0, kMaxSalary);
+    const auto normText = body.text(QStringLiteral("norm_hours"), 20);
+    const auto rateText = body.text(QStringLiteral("hourly_rate"), 30);
+    Database& db = call.db();
+    QSqlQuery current =
+        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, target_amount, hourly_rate"
+                              " FROM payroll_rows WHERE id = :id"),
+               {{QStringLiteral(":id"), row.id}});
+    current.next();
+    const QString mode = modeText.value.value_or(current.value(0).toString());
+    if (!payroll::rateModeFromCode(mode)) {
+        body.fail(QStringLiteral("rate_mode"),
+                  QStringLiteral("Способ оплаты — by_period, by_target или direct"));
+    }
+    std::optional<std::int64_t> norm;
+    if (normText.value) {
+        norm = parseHours(*normText.value);
+        if (!norm || *norm <= 0) {
+            body.fail(QStringLiteral("norm_hours"),
+                      QStringLiteral("Норма — положительное число часов, например \"558.0\""));
+        }
+    }
+    if (rateText.value &&
+        (mode != QLatin1String("direct") || !payroll::directAccrual(*rateText.value, 100))) {
+        body.fail(
+            QStringLiteral("hourly_rate"),
+            QStringLiteral("Ставка в час вводится только для способа «Ставка в час», числом: \"165.00\""));
+    }
+    if (mode == QLatin1String("direct") && !rateText.value && current.value(4).isNull()) {
+        body.fail(QStringLiteral("hourly_rate"), QStringLiteral("Укажите ставку в час"));
+    }
+    if (mode == QLatin1String("by_target") && !target.value && current.value(3).isNull()) {
+        body.fail(QStringLiteral("target_amount"), QStringLiteral("Укажите целевую сумму"));
+    }
+    if (mode == QLatin1String("by_period") && !period.value && current.value(1).isNull()) {
+        body.fail(QStringLiteral("period_amount"), QStringLiteral("Укажите сумму за период"));
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Transaction tx(db);
+    const QJsonObject before{{QStringLiteral("rate_mode"), QJsonValue::fromVariant(current.value(0))},
+                             {QStringLiteral("period_amount"), QJsonValue::fromVariant(current.value(1))},
+                             {QStringLiteral("norm_hours"), QJsonValue::fromVariant(current.value(2))},
+                             {QStringLiteral("target_amount"), QJsonValue::fromVariant(current.value(3))},
+                             {QStringLiteral("hourly_rate"), QJsonValue::fromVariant(current.value(4))}};
+    db.run(QStringLiteral(
+               "UPDATE payroll_rows SET rate_mode = :m, period_amount = COALESCE(:pa, period_amount),"
+               " norm_hours = COALESCE(:n, norm_hours), target_amount = COALESCE(:ta, target_amount),"
+               " hourly_rate = COALESCE(:r, hourly_rate), rate_change_basis = :b, version = version + 1"
+               " WHERE id = :id"),
+           {{QStringLiteral(":m"), mode},
+            {QStringLiteral(":pa"), period.value ? QVariant(*period.value) : QVariant()},
+            {QStringLiteral(":n"), norm ? QVariant(hoursText(*norm)) : QVariant()},
+            {QStringLiteral(":ta"), target.value ? QVariant(*target.value) : QVariant()},
+            {QStringLiteral(":r"), rateText.value ? QVariant(*rateText.value) : QVariant()},
+            {QStringLiteral(":b"), basis},
+            {QStringLiteral(":id"), row.id}});
+    QSqlQuery after =
+        db.run(QStringLiteral("SELECT rate_mode, period_amount, norm_hours, target_amount, hourly_rate"
+                              " FROM payroll_rows WHERE id = :id"),
+               {{QStringLiteral(":id"), row.id}});
+    after.next();
+    const QJsonObject now{{QStringLiteral("rate_mode"), QJsonValue::fromVariant(after.value(0))},
+                          {QStringLiteral("period_amount"), QJsonValue::fromVariant(after.value(1))},
+                          {QStringLiteral("norm_hours"), QJsonValue::fromVariant(after.value(2))},
+                          {QStringLiteral("target_amount"), QJsonValue::fromVariant(after.value(3))},
+                          {QStringLiteral("hourly_rate"), QJsonValue::fromVariant(after.value(4))}};
+    writeAudit(db,
+               {call.caller->userId, QStringLiteral("payroll_row"), row.id, QStringLiteral("set_rate"),
+                fieldChanges(before, now), basis},
+               call.nowMs);
+    payroll::recalculate(db, sheet.id, call.caller->userId, call.nowMs);
+    Response answer = rowAnswer(db, row.id);
+    tx.commit();
+    return answer;
+}
+
 // ---- the workbook of a sheet ----
 
 struct ExportColumn {
@@ -1725,6 +2090,9 @@ void addPayrollRoutes(Router& router) {
     router.add("POST", base + QStringLiteral("/generate"), Guard::Signed, generate);
     router.add("GET", base + QStringLiteral("/employees/{id}"), Guard::Signed, fetchEmployeeSheets);
     router.add("GET", base + QStringLiteral("/{id}"), Guard::Signed, fetchGrid);
+    router.add("PUT", base + QStringLiteral("/rows/{id}"), Guard::Signed, updateRow);
+    router.add("PUT", base + QStringLiteral("/rows/{id}/rate"), Guard::Signed, setRowRate);
+    router.add("PUT", base + QStringLiteral("/{id}/employees/{employee}/cells"), Guard::Signed, setCells);
     router.add("GET", base + QStringLiteral("/{id}/export"), Guard::Signed, exportSheet);
     router.add("POST", base + QStringLiteral("/{id}/recalculate"), Guard::Signed, recalculate);
     router.add("POST", base + QStringLiteral("/{id}/submit"), Guard::Signed, submit);
