@@ -597,5 +597,46 @@ TEST_F(PayrollTest, EditsOfADraftRecalculateThePersonAndAreRefusedOnceSubmitted)
     EXPECT_EQ(send("PUT", row, {{QStringLiteral("hours"), QStringLiteral("12.00")}}).status, 409);
 }
 
+TEST_F(PayrollTest, AnAddedRowCarriesTheAssignmentsTariffAsItsBase) {
+    const QString existing = one(QStringLiteral(
+        "SELECT r.id FROM payroll_rows r JOIN payrolls p ON p.id = r.payroll_id WHERE p.status = 'draft' AND"
+        " r.row_type = 'hourly' AND r.rate_mode = 'by_period' ORDER BY r.id LIMIT 1"));
+    const QString payrollId =
+        one(QStringLiteral("SELECT payroll_id FROM payroll_rows WHERE id = '%1'").arg(existing));
+    const QString employee =
+        one(QStringLiteral("SELECT employee_id FROM payroll_rows WHERE id = '%1'").arg(existing));
+    const QString assignment =
+        one(QStringLiteral("SELECT assignment_id FROM payroll_rows WHERE id = '%1'").arg(existing));
+    const QString foreign =
+        one(QStringLiteral("SELECT id FROM assignments WHERE employee_id <> '%1' LIMIT 1").arg(employee));
+    const QString rows = kBase + QStringLiteral("/%1/rows").arg(payrollId);
+    auto rowIn = [&](const QString& a) {
+        return QJsonObject{{QStringLiteral("employee_id"), employee},
+                           {QStringLiteral("row_type"), QStringLiteral("hourly")},
+                           {QStringLiteral("assignment_id"), a},
+                           {QStringLiteral("hours"), QStringLiteral("12")}};
+    };
+    EXPECT_EQ(send("POST", rows, rowIn(foreign)).status, 422);
+    EXPECT_EQ(send("POST", rows,
+                   {{QStringLiteral("employee_id"), employee},
+                    {QStringLiteral("row_type"), QStringLiteral("salary")},
+                    {QStringLiteral("accrued"), -1}})
+                  .status,
+              422);
+    const Reply added = send("POST", rows, rowIn(assignment));
+    ASSERT_EQ(added.status, 201) << added.body.toStdString();
+    const QString id = text(added.json(), "id");
+    EXPECT_EQ(text(added.json(), "hours"), QStringLiteral("12"));
+    EXPECT_GT(number(added.json(), "accrued"), 0);
+    EXPECT_EQ(number(added.json(), "period_amount"),
+              one(QStringLiteral("SELECT period_amount FROM payroll_rows WHERE id = '%1'").arg(existing))
+                  .toLongLong());
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT base_rate_mode || ':' || base_period_amount FROM payroll_rows WHERE id ="
+                           " '%1'")
+                .arg(id)),
+        QStringLiteral("by_period:") + QString::number(number(added.json(), "period_amount")));
+}
+
 } // namespace
 } // namespace demo::testing

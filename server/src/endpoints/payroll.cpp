@@ -1562,6 +1562,104 @@ Response setRowRate(Call& call) {
     return answer;
 }
 
+Response addRow(Call& call) {
+    Sheet sheet;
+    if (auto refusal = openForEdit(call, sheet, call.params.at(0))) {
+        return *refusal;
+    }
+    BodyReader body(call.body);
+    const QString employee =
+        body.requiredText(QStringLiteral("employee_id"), 100, QStringLiteral("Укажите сотрудника"));
+    const auto typeText = body.text(QStringLiteral("row_type"), 20);
+    const auto assignment = body.text(QStringLiteral("assignment_id"), 100);
+    const auto hoursText_ = body.text(QStringLiteral("hours"), 20);
+    const auto accrued = body.integer(QStringLiteral("accrued"), 0, kMaxSalary);
+    const auto sortOrder = body.integer(QStringLiteral("sort_order"), 0, 1'000);
+    const QString type =
+        typeText.value.value_or(assignment.value ? QStringLiteral("hourly") : QStringLiteral("salary"));
+    Database& db = call.db();
+    if (type != QLatin1String("hourly") && type != QLatin1String("salary")) {
+        body.fail(QStringLiteral("row_type"),
+                  QStringLiteral("Строка бывает почасовая (hourly) или оклад (salary)"));
+    }
+    if (!employee.isEmpty() && !db.scalar(QStringLiteral("SELECT 1 FROM employees WHERE id = :e"),
+                                          {{QStringLiteral(":e"), employee}})
+                                    .isValid()) {
+        body.fail(QStringLiteral("employee_id"), QStringLiteral("Такого сотрудника нет"));
+    }
+    std::optional<QString> hours;
+    if (hoursText_.value) {
+        const auto h = parseHours(*hoursText_.value);
+        if (!h || *h < 0 || *h > 74'400) {
+            body.fail(QStringLiteral("hours"),
+                      QStringLiteral("Часы — число от 0 до 744, например \"186.00\""));
+        } else {
+            hours = hoursText(*h);
+        }
+    }
+    if (type == QLatin1String("hourly")) {
+        if (!assignment.value) {
+            body.fail(QStringLiteral("assignment_id"),
+                      QStringLiteral("Почасовая строка берёт тариф назначения: укажите его"));
+        } else {
+            // The assignment must be the person's, on this sheet's site and legal entity, in its month.
+            const QDate first(sheet.year, sheet.month, 1);
+            const bool fits =
+                db.scalar(QStringLiteral(
+                              "SELECT 1 FROM assignments WHERE id = :a AND employee_id = :e AND site_id"
+                              " IS :s AND legal_entity_id = :le AND date_from <= :last AND"
+                              " (date_to IS NULL OR date_to >= :first)"),
+                          {{QStringLiteral(":a"), *assignment.value},
+                           {QStringLiteral(":e"), employee},
+                           {QStringLiteral(":s"), sheet.siteId},
+                           {QStringLiteral(":le"), sheet.entityId},
+                           {QStringLiteral(":first"), first.toString(Qt::ISODate)},
+                           {QStringLiteral(":last"), first.addMonths(1).addDays(-1).toString(Qt::ISODate)}})
+                    .isValid();
+            if (!fits) {
+                body.fail(
+                    QStringLiteral("assignment_id"),
+                    QStringLiteral(
+                        "Это назначение не относится к человеку, объекту, юрлицу или месяцу ведомости"));
+            }
+        }
+        if (accrued.value) {
+            body.fail(QStringLiteral("accrued"), QStringLiteral("Сумма вводится только в строке оклада"));
+        }
+    } else if (assignment.value) {
+        body.fail(QStringLiteral("assignment_id"), QStringLiteral("У строки оклада нет назначения"));
+    }
+    if (!body.ok()) {
+        return refusals::invalid(body.errors());
+    }
+    Transaction tx(db);
+    payroll::NewRow in;
+    in.employeeId = employee;
+    in.assignmentId = type == QLatin1String("hourly") ? *assignment.value : QString();
+    in.hours = hours;
+    if (accrued.value) {
+        in.salaryAmount = *accrued.value;
+    }
+    if (sortOrder.value) {
+        in.sortOrder = static_cast<int>(*sortOrder.value);
+    }
+    const QString rowId = payroll::addRow(db, sheet.id, in, call.nowMs, newIds());
+    writeAudit(db,
+               {call.caller->userId,
+                QStringLiteral("payroll_row"),
+                rowId,
+                QStringLiteral("create"),
+                {{QStringLiteral("employee_id"),
+                  QJsonObject{{QStringLiteral("from"), QJsonValue::Null}, {QStringLiteral("to"), employee}}}},
+                {}},
+               call.nowMs);
+    payroll::recalculate(db, sheet.id, call.caller->userId, call.nowMs);
+    Response answer = rowAnswer(db, rowId);
+    answer.status = 201;
+    tx.commit();
+    return answer;
+}
+
 // ---- the workbook of a sheet ----
 
 struct ExportColumn {
@@ -2091,6 +2189,7 @@ void addPayrollRoutes(Router& router) {
     router.add("GET", base + QStringLiteral("/employees/{id}"), Guard::Signed, fetchEmployeeSheets);
     router.add("GET", base + QStringLiteral("/{id}"), Guard::Signed, fetchGrid);
     router.add("PUT", base + QStringLiteral("/rows/{id}"), Guard::Signed, updateRow);
+    router.add("POST", base + QStringLiteral("/{id}/rows"), Guard::Signed, addRow);
     router.add("PUT", base + QStringLiteral("/rows/{id}/rate"), Guard::Signed, setRowRate);
     router.add("PUT", base + QStringLiteral("/{id}/employees/{employee}/cells"), Guard::Signed, setCells);
     router.add("GET", base + QStringLiteral("/{id}/export"), Guard::Signed, exportSheet);

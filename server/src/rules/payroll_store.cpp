@@ -742,6 +742,99 @@ std::optional<QString> createAdministrativeSheet(Database& db, int year, int mon
     return id;
 }
 
+QString addRow(Database& db, const QString& payrollId, const NewRow& row, qint64 nowMs,
+               const IdSource& newId) {
+    Transaction tx(db);
+    QSqlQuery head = db.run(QStringLiteral("SELECT year, month FROM payrolls WHERE id = :p"),
+                            {{QStringLiteral(":p"), payrollId}});
+    if (!head.next()) {
+        throw DatabaseError("adding a row to a pay sheet that does not exist");
+    }
+    const QDate first(head.value(0).toInt(), head.value(1).toInt(), 1);
+    QVariant personId = db.scalar(
+        QStringLiteral("SELECT id FROM payroll_employees WHERE payroll_id = :p AND employee_id = :e"),
+        {{QStringLiteral(":p"), payrollId}, {QStringLiteral(":e"), row.employeeId}});
+    if (!personId.isValid()) {
+        personId = newId();
+        db.run(QStringLiteral("INSERT INTO payroll_employees (id, payroll_id, employee_id, created_at)"
+                              " VALUES (:id, :p, :e, :at)"),
+               {{QStringLiteral(":id"), personId},
+                {QStringLiteral(":p"), payrollId},
+                {QStringLiteral(":e"), row.employeeId},
+                {QStringLiteral(":at"), nowMs}});
+    }
+    const int sortOrder = row.sortOrder.value_or(
+        db.scalar(QStringLiteral("SELECT COALESCE(MAX(sort_order), 0) + 1 FROM payroll_rows"
+                                 " WHERE payroll_employee_id = :pe"),
+                  {{QStringLiteral(":pe"), personId}})
+            .toInt());
+    const QString id = newId();
+    if (row.assignmentId.isEmpty()) {
+        db.run(QStringLiteral(
+                   "INSERT INTO payroll_rows (id, payroll_id, payroll_employee_id, employee_id, row_type,"
+                   " salary_amount, hours_set, sort_order, created_at) VALUES (:id, :p, :pe, :e,"
+                   " 'salary', :a, :h, :o, :at)"),
+               {{QStringLiteral(":id"), id},
+                {QStringLiteral(":p"), payrollId},
+                {QStringLiteral(":pe"), personId},
+                {QStringLiteral(":e"), row.employeeId},
+                {QStringLiteral(":a"), row.salaryAmount ? QVariant(*row.salaryAmount) : QVariant(0)},
+                {QStringLiteral(":h"), row.hours ? QVariant(*row.hours) : QVariant()},
+                {QStringLiteral(":o"), sortOrder},
+                {QStringLiteral(":at"), nowMs}});
+    } else {
+        QSqlQuery a =
+            db.run(QStringLiteral("SELECT a.date_from, p.name, a.rate_mode, a.period_amount, a.norm_hours,"
+                                  " a.hourly_rate, a.target_amount, a.fact_hours_for_target FROM assignments"
+                                  " a JOIN posts p ON p.id = a.post_id WHERE a.id = :a"),
+                   {{QStringLiteral(":a"), row.assignmentId}});
+        if (!a.next()) {
+            throw DatabaseError("adding a row of an assignment that does not exist");
+        }
+        const QDate from = QDate::fromString(a.value(0).toString(), Qt::ISODate);
+        StoredTariff tariff{a.value(2), a.value(3), a.value(4), a.value(5), a.value(6), a.value(7)};
+        std::vector<RateChange> history;
+        QSqlQuery c =
+            db.run(QStringLiteral("SELECT effective_from, rate_mode, period_amount, norm_hours, hourly_rate,"
+                                  " target_amount, fact_hours_for_target, old_rate_mode, old_period_amount,"
+                                  " old_norm_hours, old_hourly_rate, old_target_amount,"
+                                  " old_fact_hours_for_target FROM assignment_rate_changes WHERE"
+                                  " assignment_id = :a ORDER BY effective_from, changed_at, id"),
+                   {{QStringLiteral(":a"), row.assignmentId}});
+        while (c.next()) {
+            history.push_back({QDate::fromString(c.value(0).toString(), Qt::ISODate),
+                               {c.value(1), c.value(2), c.value(3), c.value(4), c.value(5), c.value(6)},
+                               {c.value(7), c.value(8), c.value(9), c.value(10), c.value(11), c.value(12)}});
+        }
+        tariff = tariffOn(tariff, history, std::max(first, from));
+        // The tariff it starts with is also its base, as for a generated row.
+        db.run(QStringLiteral(
+                   "INSERT INTO payroll_rows (id, payroll_id, payroll_employee_id, employee_id,"
+                   " assignment_id, post_name, row_type, rate_mode, period_amount, norm_hours, hourly_rate,"
+                   " target_amount, fact_hours_for_target, base_rate_mode, base_period_amount,"
+                   " base_norm_hours, base_hourly_rate, base_target_amount, base_fact_hours_for_target,"
+                   " hours_set, sort_order, created_at) VALUES (:id, :p, :pe, :e, :a, :post, 'hourly',"
+                   " :m, :pa, :nh, :hr, :ta, :fh, :m, :pa, :nh, :hr, :ta, :fh, :h, :o, :at)"),
+               {{QStringLiteral(":id"), id},
+                {QStringLiteral(":p"), payrollId},
+                {QStringLiteral(":pe"), personId},
+                {QStringLiteral(":e"), row.employeeId},
+                {QStringLiteral(":a"), row.assignmentId},
+                {QStringLiteral(":post"), a.value(1)},
+                {QStringLiteral(":m"), tariff.mode},
+                {QStringLiteral(":pa"), tariff.periodAmount},
+                {QStringLiteral(":nh"), tariff.normHours},
+                {QStringLiteral(":hr"), tariff.hourlyRate},
+                {QStringLiteral(":ta"), tariff.targetAmount},
+                {QStringLiteral(":fh"), tariff.factHours},
+                {QStringLiteral(":h"), row.hours ? QVariant(*row.hours) : QVariant()},
+                {QStringLiteral(":o"), sortOrder},
+                {QStringLiteral(":at"), nowMs}});
+    }
+    tx.commit();
+    return id;
+}
+
 void submitSheet(Database& db, const QString& payrollId, const QString& userId, qint64 nowMs) {
     Transaction tx(db);
     db.run(QStringLiteral("UPDATE payrolls SET status = 'review', prepared_at = :at, prepared_by = :by,"

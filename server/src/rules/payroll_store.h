@@ -92,6 +92,20 @@ std::optional<QString> createAdministrativeSheet(Database& db, int year, int mon
                                                  const std::vector<SalaryRow>& rows, const QString& userId,
                                                  qint64 nowMs, const IdSource& newId);
 
+// A row added to a sheet by hand: a tariff row of one of the person's assignments, carrying its tariff in
+// force on the month's (or the assignment's) first day, or a salary row with its amount. The person joins the
+// sheet when he is not in it yet. The caller has checked the assignment belongs to the sheet's site, legal
+// entity, person and month.
+struct NewRow {
+    QString employeeId;
+    QString assignmentId;         // empty: a salary row
+    std::optional<QString> hours; // set in the sheet; nothing: read from the timesheet
+    std::optional<Kopecks> salaryAmount;
+    std::optional<int> sortOrder; // nothing: after the person's rows
+};
+QString addRow(Database& db, const QString& payrollId, const NewRow& row, qint64 nowMs,
+               const IdSource& newId);
+
 // The writes of the life cycle. The caller has decided the step is allowed (state, right, version, the
 // expected total) and recalculated where the step asks for it; each runs in one transaction with its audit
 // entry.
