@@ -638,5 +638,35 @@ TEST_F(PayrollTest, AnAddedRowCarriesTheAssignmentsTariffAsItsBase) {
         QStringLiteral("by_period:") + QString::number(number(added.json(), "period_amount")));
 }
 
+TEST_F(PayrollTest, AnUncoveredAdvanceBecomesADebtAtApprovalAndIsAnnulledOnReturn) {
+    const QString id =
+        one(QStringLiteral("SELECT p.id FROM payrolls p JOIN payroll_employees pe ON pe.payroll_id ="
+                           " p.id WHERE p.status = 'draft' AND pe.advance_uncovered > 0 LIMIT 1"));
+    ASSERT_EQ(step(id, QStringLiteral("submit")).status, 200);
+    ASSERT_EQ(step(id, QStringLiteral("second-approve")).status, 200);
+    const Reply approved = step(id, QStringLiteral("approve"));
+    ASSERT_EQ(approved.status, 200) << approved.body.toStdString();
+    const qint64 uncovered =
+        one(QStringLiteral("SELECT SUM(advance_uncovered) FROM payroll_employees WHERE payroll_id = '%1'")
+                .arg(id))
+            .toLongLong();
+    ASSERT_GT(uncovered, 0);
+    const QString made =
+        QStringLiteral("SELECT COALESCE(SUM(outstanding), 0) FROM debts WHERE origin_payroll_id ="
+                       " '%1' AND debt_type = 'advance' AND annulled_at IS NULL")
+            .arg(id);
+    EXPECT_EQ(one(made).toLongLong(), uncovered);
+    const Reply returned = step(id, QStringLiteral("return-to-work"),
+                                {{QStringLiteral("basis"), QStringLiteral("Аванс внесли не тому человеку")}});
+    ASSERT_EQ(returned.status, 200) << returned.body.toStdString();
+    EXPECT_EQ(one(made).toLongLong(), 0);
+    EXPECT_GT(
+        one(QStringLiteral("SELECT count(*) FROM debts WHERE origin_payroll_id = '%1' AND annulled_at IS NOT"
+                           " NULL")
+                .arg(id))
+            .toLongLong(),
+        0);
+}
+
 } // namespace
 } // namespace demo::testing
