@@ -1,15 +1,26 @@
 // Every row's figures come from the contour's own rule, so payable = paid + carried_out + balance holds for
 // each of them by construction; a carry-over is made the way closing makes it (a carry record in the closed
 // period, a carried-in row without a percent in the next one).
+//
+// A person's official part is a share of what he earns in the month, as a company would pay it: from 30 to
+// 70 % of what his pay sheet will accrue, estimated here (the pay sheets are generated later) from his
+// tariffs and the timesheet's hours, or from his tariffs at the full norm while the month has no hours for
+// him yet. So most people keep an unofficial remainder; a few are zeroed by the cascade on purpose (their
+// official part and an accepted advance together exceed the month), and one person a month is paid all he
+// earned officially, so his pay sheet ends at an ordinary zero equal to his official part.
 #include "seed/official.h"
 
 #include "rules/official_contour.h"
+#include "rules/org_figures.h"
+#include "rules/payroll_calc.h"
 #include "seed/prng.h"
 
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace demo::seed {
 
@@ -127,6 +138,118 @@ struct Carry {
     Kopecks amount = 0;
 };
 
+// What a person earns in a month, taken over the rows of the sheet his official part will be subtracted in:
+// the sheet of his latest assignment of the month (same site and legal entity).
+struct Earning {
+    QString legalEntityId;
+    Kopecks accrued = 0;  // by the timesheet's hours, as the sheet's rows will accrue them
+    Kopecks fullNorm = 0; // the same rows at the full norm of their tariffs
+    bool hours = false;   // the timesheet has hours for at least one of those rows
+    bool onlyRow = false; // his one row of the month in any sheet: that sheet accrues exactly `accrued`
+};
+
+// The tariff rows of the month as generation will make them (the assignment's own tariff: nothing changes
+// a tariff before the pay sheets are generated) and the hours a recalculation reads for each.
+std::map<QString, Earning> earningsOf(Database& db, int year, int month) {
+    using payroll::RateMode;
+    const QDate first(year, month, 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    std::map<QString, std::int64_t> hours;
+    {
+        QSqlQuery q =
+            db.run(QStringLiteral(
+                       "SELECT t.assignment_id, t.hours FROM timesheet_month_totals t"
+                       " JOIN timesheet_periods p ON p.id = t.period_id WHERE p.year = :y AND p.month = :m"
+                       " UNION ALL SELECT c.assignment_id, c.hours FROM timesheet_cells c"
+                       " JOIN timesheet_periods p ON p.id = c.period_id WHERE p.year = :y AND p.month = :m"
+                       " AND c.hours IS NOT NULL"),
+                   {{QStringLiteral(":y"), year}, {QStringLiteral(":m"), month}});
+        while (q.next()) {
+            hours[q.value(0).toString()] += parseHours(q.value(1).toString()).value_or(0);
+        }
+    }
+    const std::map<QString, SiteNorm> norms = allSiteNorms(db, year, month);
+    struct Row {
+        QString id;
+        QString siteId;
+        QString entity;
+        payroll::RowInput input;
+    };
+    std::map<QString, std::vector<Row>> byPerson; // each person's rows, the latest assignment last
+    QSqlQuery q =
+        db.run(QStringLiteral(
+                   "SELECT a.id, a.employee_id, a.site_id, a.legal_entity_id, a.rate_mode, a.period_amount,"
+                   " a.norm_hours, a.hourly_rate, a.target_amount, a.fact_hours_for_target"
+                   " FROM assignments a JOIN sites s ON s.id = a.site_id AND s.is_active = 1"
+                   " WHERE a.date_from <= :last AND (a.date_to IS NULL OR a.date_to >= :first)"
+                   " ORDER BY a.employee_id, a.date_from, a.id"),
+               {{QStringLiteral(":first"), first.toString(Qt::ISODate)},
+                {QStringLiteral(":last"), last.toString(Qt::ISODate)}});
+    while (q.next()) {
+        Row r{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), {}};
+        r.input.mode = payroll::rateModeFromCode(q.value(4).toString()).value_or(RateMode::ByPeriod);
+        r.input.periodAmount =
+            q.value(5).isNull() ? std::nullopt : std::optional<Kopecks>(q.value(5).toLongLong());
+        r.input.normHours = q.value(6).isNull() ? std::nullopt : parseHours(q.value(6).toString());
+        r.input.hourlyRate =
+            q.value(7).isNull() ? std::nullopt : std::optional<QString>(q.value(7).toString());
+        r.input.targetAmount =
+            q.value(8).isNull() ? std::nullopt : std::optional<Kopecks>(q.value(8).toLongLong());
+        r.input.targetHours = q.value(9).isNull() ? std::nullopt : parseHours(q.value(9).toString());
+        byPerson[q.value(1).toString()].push_back(std::move(r));
+    }
+    // A direct rate has no norm of its own; the site's norm is all its posts' hours, which the timesheet
+    // shares among the site's people, so a full month of one of them is his share of it.
+    std::map<QString, std::int64_t> heads;
+    for (const auto& [employee, rows] : byPerson) {
+        for (const Row& r : rows) {
+            ++heads[r.siteId];
+        }
+    }
+    std::map<QString, Earning> out;
+    for (const auto& [employee, rows] : byPerson) {
+        const Row& latest = rows.back();
+        Earning e;
+        e.legalEntityId = latest.entity;
+        e.onlyRow = rows.size() == 1;
+        for (const Row& r : rows) {
+            if (r.siteId != latest.siteId || r.entity != latest.entity) {
+                continue;
+            }
+            const auto norm = norms.find(r.siteId);
+            const std::int64_t siteNormHours = norm == norms.end() ? 0 : norm->second.effective();
+            payroll::RowInput full = r.input;
+            full.hours = r.input.mode == RateMode::ByPeriod   ? r.input.normHours.value_or(siteNormHours)
+                         : r.input.mode == RateMode::ByTarget ? r.input.targetHours.value_or(siteNormHours)
+                                                              : siteNormHours / heads[r.siteId];
+            e.fullNorm += payroll::accrueRow(full, siteNormHours).accrued;
+            const auto found = hours.find(r.id);
+            if (found != hours.end() && found->second > 0) {
+                payroll::RowInput worked = r.input;
+                worked.hours = found->second;
+                e.accrued += payroll::accrueRow(worked, siteNormHours).accrued;
+                e.hours = true;
+            }
+        }
+        out[employee] = e;
+    }
+    return out;
+}
+
+// Accepted advances of the month by person and legal entity, as the pay sheets subtract them.
+std::map<std::pair<QString, QString>, Kopecks> advancesOf(Database& db, int year, int month) {
+    std::map<std::pair<QString, QString>, Kopecks> out;
+    QSqlQuery q =
+        db.run(QStringLiteral("SELECT employee_id, legal_entity_id, SUM(amount) FROM recipient_advances"
+                              " WHERE year = :y AND month = :m AND cancelled_at IS NULL"
+                              " GROUP BY employee_id, legal_entity_id"),
+               {{QStringLiteral(":y"), year}, {QStringLiteral(":m"), month}});
+    while (q.next()) {
+        out[{q.value(0).toString(), q.value(1).toString()}] = q.value(2).toLongLong();
+    }
+    return out;
+}
+
 } // namespace
 
 void seedOfficial(Database& db, const World& world, const SeedOptions& options) {
@@ -196,10 +319,17 @@ void seedOfficial(Database& db, const World& world, const SeedOptions& options) 
     }
     writInsert.finish();
 
-    // Each person's usual official part, varied a little from period to period.
-    std::map<QString, Kopecks> usual;
+    // Each person's usual share of his month paid officially, varied a little from period to period; for a
+    // month without any row of his in a pay sheet (he left, or has no site) a usual amount instead.
+    std::map<QString, int> usualShare;
+    std::map<QString, Kopecks> usualAmount;
+    std::set<QString> withWrit;
+    for (const Writ& w : writs) {
+        withWrit.insert(w.employeeId);
+    }
     for (const EmployeeInfo* e : people) {
-        usual[e->id] = prng.between(15'000, 90'000) * 100;
+        usualShare[e->id] = prng.intBetween(30, 70);
+        usualAmount[e->id] = prng.between(10'000, 40'000) * 100;
     }
 
     std::vector<Carry> carriedIn;
@@ -282,10 +412,13 @@ void seedOfficial(Database& db, const World& world, const SeedOptions& options) 
             }
         }
 
+        // The month of pay sheets this period is subtracted in.
+        const std::map<QString, Earning> earnings = earningsOf(db, b.dateFrom.year(), b.dateFrom.month());
+        const auto advances = advancesOf(db, b.dateFrom.year(), b.dateFrom.month());
+        bool paidAllOfficially = false;
+        int zeroedOnPurpose = 0;
         for (const EmployeeInfo* e : people) {
             const QString rowId = prng.uuid();
-            Kopecks gross = usual[e->id] + prng.between(-3'000, 3'000) * 100 + prng.between(0, 99);
-            gross = std::max<Kopecks>(gross, 5'000'00);
             int percent = 0;
             for (const Writ& w : writs) {
                 if (w.employeeId == e->id && w.from <= b.lastDay && (!w.to || *w.to >= b.dateFrom)) {
@@ -293,6 +426,28 @@ void seedOfficial(Database& db, const World& world, const SeedOptions& options) 
                 }
             }
             percent = std::min(percent, 10000);
+            Kopecks gross = 0;
+            const auto earning = earnings.find(e->id);
+            if (earning == earnings.end() || earning->second.fullNorm + earning->second.accrued == 0) {
+                gross = usualAmount[e->id] + prng.between(-2'000, 2'000) * 100 + prng.between(0, 99);
+            } else {
+                const Earning& m = earning->second;
+                const int share = std::clamp(usualShare[e->id] + prng.intBetween(-4, 4), 30, 70);
+                gross = std::max<Kopecks>(payroll::mulDivHalfUp(m.hours ? m.accrued : m.fullNorm, share, 100),
+                                          1'00);
+                // The exact cases need a sheet whose figures are known now: one row, its hours in, no writ.
+                const auto advance = advances.find({e->id, m.legalEntityId});
+                const bool exact = m.hours && m.onlyRow && percent == 0 && !withWrit.contains(e->id);
+                if (exact && advance == advances.end() && !paidAllOfficially) {
+                    gross = m.accrued; // all he earned went officially: his sheet ends at 0
+                    paidAllOfficially = true;
+                } else if (exact && advance != advances.end() && zeroedOnPurpose < 2 * options.scale) {
+                    // Paid officially as in a full month while he worked less and took an advance: half
+                    // of the advance stays uncovered, and approval turns it into a debt.
+                    gross = std::max(gross, m.accrued - advance->second / 2);
+                    ++zeroedOnPurpose;
+                }
+            }
             const Kopecks payable = gross - (percent > 0 ? official::writAmount(gross, percent) : 0);
             // How much of it goes out: in full mostly; some balances carried; a few overpaid.
             Kopecks target = payable;
