@@ -553,6 +553,116 @@ TEST_F(MoneyTest, TheSummaryIsOfTheMonthAskedForAndRefusesAMonthWithoutItsYear) 
     EXPECT_TRUE(alone.json().value(QStringLiteral("fields")).toObject().contains(QStringLiteral("year")));
 }
 
+// The pay-sheet tiles of a month made from the side: two sheets calculated in two legal entities, one made
+// but not calculated, and debts in every status. Amounts are powers of two, so each sum says what it took.
+TEST_F(MoneyTest, ThePaySheetTilesSumTheCalculatedSheetsAndWithholdOnlyActiveDebts) {
+    const QStringList entities =
+        sqlColumn(QStringLiteral("SELECT id FROM legal_entities ORDER BY id LIMIT 2"));
+    const QStringList sites = sqlColumn(QStringLiteral("SELECT id FROM sites ORDER BY id LIMIT 2"));
+    const QString person = scalar(QStringLiteral("SELECT id FROM employees ORDER BY id LIMIT 1")).toString();
+    ASSERT_EQ(entities.size(), 2);
+    ASSERT_EQ(sites.size(), 2);
+    const auto sheet = [&](const char* id, const QString& site, const QString& entity, int month,
+                           const char* status, const char* calculated, qint64 total) {
+        scalar(
+            QStringLiteral("INSERT INTO payrolls (id, kind, site_id, legal_entity_id, year, month, status,"
+                           " total_payout, calculated_at, created_at) VALUES ('%1', '%2', %3, '%4', 2031,"
+                           " %5, '%6', %7, %8, 1)")
+                .arg(QString::fromLatin1(id),
+                     site.isEmpty() ? QStringLiteral("admin") : QStringLiteral("site"),
+                     site.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + site + QLatin1Char('\''),
+                     entity)
+                .arg(month)
+                .arg(QString::fromLatin1(status))
+                .arg(total)
+                .arg(QString::fromLatin1(calculated)),
+            true);
+    };
+    const auto debt = [&](const char* id, const char* status) {
+        scalar(
+            QStringLiteral("INSERT INTO debts (id, employee_id, legal_entity_id, debt_type, initial_amount,"
+                           " outstanding, status, origin, created_at) VALUES ('%1', '%2', '%3', 'uniform',"
+                           " 100000, 0, '%4', 'manual', 1)")
+                .arg(QString::fromLatin1(id), person, entities[0], QString::fromLatin1(status)),
+            true);
+    };
+    const auto withholds = [&](const char* id, const char* sheetId, const char* list) {
+        scalar(QStringLiteral("INSERT INTO payroll_employees (id, payroll_id, employee_id, withholdings,"
+                              " calculated_at, created_at) VALUES ('%1', '%2', '%3', '%4', 1, 1)")
+                   .arg(QString::fromLatin1(id), QString::fromLatin1(sheetId), person,
+                        QString::fromLatin1(list)),
+               true);
+    };
+    sheet("tile-a", sites[0], entities[0], 3, "draft", "1", 100000);
+    sheet("tile-b", QString(), entities[1], 3, "approved", "1", 50000);
+    sheet("tile-c", sites[1], entities[0], 3, "draft", "NULL", 0); // made, not calculated: enters nothing
+    sheet("tile-d", sites[0], entities[0], 4, "draft", "NULL", 0);
+    sheet("tile-e", sites[0], entities[0], 5, "draft", "1", 0);
+    for (const auto& [id, status] :
+         std::vector<std::pair<const char*, const char*>>{{"tile-active", "active"},
+                                                          {"tile-suspended", "suspended"},
+                                                          {"tile-restructured", "restructured"},
+                                                          {"tile-collection", "external_collection"},
+                                                          {"tile-repaid-draft", "repaid"},
+                                                          {"tile-repaid-frozen", "repaid"}}) {
+        debt(id, status);
+    }
+    // Sheet A (draft) withholds from the active debt and from three that are not withheld, and from a debt
+    // repaid elsewhere since; sheet B (approved) repaid its debt with its own withholding.
+    withholds("tile-pa", "tile-a",
+              R"([{"debt_id":"tile-active","column":"uniform","amount":1000},)"
+              R"({"debt_id":"tile-suspended","column":"uniform","amount":2000},)"
+              R"({"debt_id":"tile-restructured","column":"uniform","amount":4000},)"
+              R"({"debt_id":"tile-repaid-draft","column":"uniform","amount":8000}])");
+    withholds("tile-pb", "tile-b",
+              R"([{"debt_id":"tile-collection","column":"uniform","amount":16000},)"
+              R"({"debt_id":"tile-repaid-frozen","column":"uniform","amount":32000},)"
+              R"({"debt_id":"tile-active","column":"uniform","amount":64000}])");
+
+    struct Case {
+        int month;
+        QString entity;
+        const char* payableState;
+        qint64 payable; // -1: no amount (unknown)
+        const char* withholdState;
+        qint64 withhold;
+        const char* expected; // a part of payable_total's expected_from when unknown
+    };
+    const std::vector<Case> cases = {
+        {3, QString(), "value", 150000, "value", 1000 + 32000 + 64000, nullptr},
+        {3, entities[0], "value", 100000, "value", 1000, nullptr},
+        {3, entities[1], "value", 50000, "value", 32000 + 64000, nullptr},
+        {4, QString(), "unknown", -1, "unknown", -1, "ещё не посчитаны"},
+        {5, QString(), "zero", 0, "zero", 0, nullptr},
+        {6, QString(), "unknown", -1, "unknown", -1, "ещё не заведены"},
+    };
+    for (const Case& c : cases) {
+        QString path = QStringLiteral("/api/v1/accountable/dashboard?year=2031&month=%1").arg(c.month);
+        if (!c.entity.isNull()) {
+            path += QStringLiteral("&legal_entity_id=") + c.entity;
+        }
+        const Reply reply = client->get(path, finance());
+        ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+        const QJsonObject payable = reply.json().value(QStringLiteral("payable_total")).toObject();
+        const QJsonObject withhold = reply.json().value(QStringLiteral("debts_to_withhold")).toObject();
+        const std::string where = path.toStdString();
+        EXPECT_EQ(payable.value(QStringLiteral("state")).toString(), QString::fromLatin1(c.payableState))
+            << where;
+        EXPECT_EQ(withhold.value(QStringLiteral("state")).toString(), QString::fromLatin1(c.withholdState))
+            << where;
+        if (c.payable >= 0) {
+            EXPECT_EQ(payable.value(QStringLiteral("amount")).toInteger(-1), c.payable) << where;
+            EXPECT_EQ(withhold.value(QStringLiteral("amount")).toInteger(-1), c.withhold) << where;
+        } else {
+            EXPECT_TRUE(payable.value(QStringLiteral("amount")).isNull()) << where;
+            EXPECT_TRUE(payable.value(QStringLiteral("expected_from"))
+                            .toString()
+                            .contains(QString::fromUtf8(c.expected)))
+                << where;
+        }
+    }
+}
+
 TEST_F(MoneyTest, SwitchingAPersonOffCarriesTheBalanceToADebt) {
     const QJsonObject holder = personWithFree(1'000'00);
     const QString id = holder.value(QStringLiteral("id")).toString();

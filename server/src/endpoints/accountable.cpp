@@ -18,9 +18,11 @@
 #include "wire/values.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
+#include <map>
 
 namespace demo {
 
@@ -359,6 +361,82 @@ void addBalanceKpis(Call& call, const QString& entity, QJsonObject& out) {
                countKpi(withBalance, QStringLiteral("Деньги под отчётом ни на ком не висят")));
 }
 
+// What the month's pay sheets give (of one legal entity when `entity` is not null), as each sheet was last
+// calculated: the payout is the sum of their totals; "to withhold" is what they withhold from debts that are
+// active, the same rule the calculation withholds by, so a debt suspended, restructured or handed to
+// collectors since a sheet was calculated no longer counts. A debt that a frozen sheet's own withholding
+// repaid still counts there. A month without sheets, or without a calculated one, is unknown, not zero.
+void addPayrollKpis(Database& db, const QString& entity, const ReportMonth& period, QJsonObject& out) {
+    const QString month = period.title().toLower();
+    Binds binds{{QStringLiteral(":y"), period.year}, {QStringLiteral(":m"), period.month}};
+    QString where = QStringLiteral(" WHERE p.year = :y AND p.month = :m");
+    if (!entity.isNull()) {
+        where += QStringLiteral(" AND p.legal_entity_id = :le");
+        binds.emplace_back(QStringLiteral(":le"), entity);
+    }
+    QSqlQuery sheets = db.run(QStringLiteral("SELECT count(*), count(p.calculated_at),"
+                                             " coalesce(sum(CASE WHEN p.calculated_at IS NOT NULL"
+                                             " THEN p.total_payout END), 0) FROM payrolls p") +
+                                  where,
+                              binds);
+    sheets.next();
+    const qint64 made = sheets.value(0).toLongLong();
+    const qint64 calculated = sheets.value(1).toLongLong();
+    const qint64 payable = sheets.value(2).toLongLong();
+    sheets.finish();
+    if (calculated == 0) {
+        out.insert(QStringLiteral("payable_total"),
+                   kpiUnknown(QStringLiteral("Считается по ведомостям периода"),
+                              made == 0 ? QStringLiteral("ведомости за %1 ещё не заведены").arg(month)
+                                        : QStringLiteral("ведомости за %1 ещё не посчитаны").arg(month)));
+        out.insert(QStringLiteral("debts_to_withhold"),
+                   kpiUnknown(QStringLiteral("Удержания считаются по посчитанным ведомостям периода"),
+                              QStringLiteral("ни одна ведомость за %1 ещё не посчитана").arg(month)));
+        return;
+    }
+    out.insert(QStringLiteral("payable_total"),
+               moneyKpi(payable, QStringLiteral("По посчитанным ведомостям периода выплачивать нечего")));
+
+    // Withholdings by debt, then the debts' statuses: a sheet keeps them as a list per person.
+    std::map<QString, qint64> byDebt;
+    std::map<QString, bool> frozenOnly; // debt → withheld only in frozen sheets
+    QSqlQuery people =
+        db.run(QStringLiteral("SELECT pe.withholdings, p.status IN ('approved', 'paid', 'closed')"
+                              " FROM payroll_employees pe JOIN payrolls p ON p.id = pe.payroll_id") +
+                   where + QStringLiteral(" AND p.calculated_at IS NOT NULL AND pe.withholdings != '[]'"),
+               binds);
+    while (people.next()) {
+        const bool frozen = people.value(1).toBool();
+        const QJsonArray list = QJsonDocument::fromJson(people.value(0).toString().toUtf8()).array();
+        for (const QJsonValue& w : list) {
+            const QString debt = w.toObject().value(QStringLiteral("debt_id")).toString();
+            if (debt.isEmpty()) {
+                continue;
+            }
+            byDebt[debt] += w.toObject().value(QStringLiteral("amount")).toInteger();
+            const auto seen = frozenOnly.find(debt);
+            frozenOnly[debt] = frozen && (seen == frozenOnly.end() || seen->second);
+        }
+    }
+    people.finish();
+    qint64 toWithhold = 0;
+    QSqlQuery status = db.prepare(QStringLiteral("SELECT status FROM debts WHERE id = :id"));
+    for (const auto& [debt, amount] : byDebt) {
+        Database::exec(status, {{QStringLiteral(":id"), debt}});
+        if (!status.next()) {
+            continue;
+        }
+        const QString s = status.value(0).toString();
+        if (s == QLatin1String("active") || (s == QLatin1String("repaid") && frozenOnly[debt])) {
+            toWithhold += amount;
+        }
+    }
+    status.finish();
+    out.insert(QStringLiteral("debts_to_withhold"),
+               moneyKpi(toWithhold,
+                        QStringLiteral("Посчитанные ведомости периода не удерживают действующих долгов")));
+}
+
 // The figures of the finance department: debts, understaffed sites, and what pay sheets and timesheets
 // would give.
 void addFinanceKpis(Call& call, const QString& entity, const ReportMonth& period, QJsonObject& out) {
@@ -395,14 +473,7 @@ void addFinanceKpis(Call& call, const QString& entity, const ReportMonth& period
     }
     out.insert(QStringLiteral("understaffed_sites"),
                countKpi(understaffed, QStringLiteral("Все активные посты закрыты людьми")));
-    // Pay sheets are not kept by this server yet: the figures built on them are unknown rather than zero.
-    out.insert(QStringLiteral("payable_total"),
-               kpiUnknown(QStringLiteral("Считается по ведомостям периода"),
-                          QStringLiteral("ведомости за %1 ещё не посчитаны").arg(periodTitle.toLower())));
-    out.insert(
-        QStringLiteral("debts_to_withhold"),
-        kpiUnknown(QStringLiteral("Удержания считаются по посчитанным ведомостям периода"),
-                   QStringLiteral("ни одна ведомость за %1 ещё не посчитана").arg(periodTitle.toLower())));
+    addPayrollKpis(db, entity, period, out);
     out.insert(QStringLiteral("understaffed_hours"),
                understaffedHoursKpi(db, period.year, period.month, entity, periodTitle));
 }
