@@ -261,6 +261,32 @@ TEST_F(OfficialTest, WritOrdersInForceAddUpInThePersonsOwnRow) {
         << "a row without an order in force keeps its own percent";
 }
 
+// The generated official parts are a share of each person's month, so in the months whose pay sheets
+// subtract them most people keep an unofficial remainder: a handful are zeroed by the cascade, and someone
+// is paid all he earned officially, ending at a zero equal to his official part.
+TEST_F(OfficialTest, TheGeneratedOfficialPartsLeaveMostPeopleAnUnofficialRemainder) {
+    const QString linked = QStringLiteral(
+        " FROM payroll_employees pe JOIN payrolls p ON p.id = pe.payroll_id WHERE p.official_period_id IS NOT"
+        " NULL AND pe.calculated_at IS NOT NULL AND pe.accruals_total > 0");
+    const auto count = [&](const QString& condition) {
+        return sqlColumn(QStringLiteral("SELECT count(*)") + linked + condition).value(0).toLongLong();
+    };
+    const qint64 people = count({});
+    ASSERT_GT(people, 500) << "the months linked to an official period are calculated";
+    const qint64 cascade = count(QStringLiteral(" AND pe.flag_zeroed_by_cascade = 1"));
+    EXPECT_GT(cascade, 0);
+    EXPECT_LE(cascade * 50, people) << "no more than one in fifty is zeroed by the cascade";
+    EXPECT_LE(count(QStringLiteral(" AND pe.total_payout = 0")) * 20, people)
+        << "no more than one in twenty ends at zero";
+    EXPECT_GT(count(QStringLiteral(" AND pe.total_payout = 0 AND pe.advance_total = 0 AND pe.official_paid"
+                                   " + pe.official_rest = pe.accruals_total")),
+              0);
+    EXPECT_GT(count(QStringLiteral(" AND pe.official_paid + pe.official_rest > 0 AND pe.total_payout > 0")) *
+                  10,
+              people * 8)
+        << "most people have an official part and something left to pay";
+}
+
 TEST_F(OfficialTest, AFilterChangesTheRowsShownButNeverTheTotals) {
     const QString current = seeded(0);
     const QJsonObject whole = grid(current);
