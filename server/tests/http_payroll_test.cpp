@@ -353,16 +353,21 @@ TEST_F(PayrollTest, ASecondAdministrativeSheetOfTheMonthIsRefused) {
                     .toObject()
                     .contains(QStringLiteral("salary_rows[0].amount")));
 
+    // A template chosen in the form wins over the administrative default.
+    const QString chosen = one(QStringLiteral("SELECT id FROM payroll_templates WHERE is_active = 1 AND"
+                                              " is_administrative = 0 LIMIT 1"));
     const Reply made = send(
         "POST", kBase,
         {{QStringLiteral("year"), 2099},
          {QStringLiteral("month"), 1},
          {QStringLiteral("legal_entity_id"), entity},
+         {QStringLiteral("payroll_template_id"), chosen},
          {QStringLiteral("salary_rows"), QJsonArray{QJsonObject{{QStringLiteral("employee_id"), person},
                                                                 {QStringLiteral("amount"), 9'000'000}}}}});
     ASSERT_EQ(made.status, 201) << made.body.toStdString();
     EXPECT_TRUE(made.json().value(QStringLiteral("is_administrative")).toBool());
     EXPECT_EQ(number(made.json().value(QStringLiteral("totals")).toObject(), "employees_count"), 1);
+    EXPECT_EQ(text(made.json(), "template_id"), chosen);
 }
 
 TEST_F(PayrollTest, BulkPayoutMarkNeverMarksTwiceAndAMarkIsReversedNotEdited) {

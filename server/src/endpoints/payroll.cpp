@@ -936,10 +936,11 @@ Response createSheet(Call& call) {
              .isValid()) {
         body.fail(QStringLiteral("site_id"), QStringLiteral("Такого объекта нет"));
     }
-    if (templateId.value) {
-        body.fail(
-            QStringLiteral("payroll_template_id"),
-            QStringLiteral("Шаблон ведомости задаётся объекту или типу объекта, а не отдельной ведомости"));
+    if (templateId.value && !db.scalar(QStringLiteral("SELECT 1 FROM payroll_templates WHERE id = :t AND"
+                                                      " is_active = 1"),
+                                       {{QStringLiteral(":t"), *templateId.value}})
+                                 .isValid()) {
+        body.fail(QStringLiteral("payroll_template_id"), QStringLiteral("Такого действующего шаблона нет"));
     }
     std::vector<payroll::SalaryRow> rows;
     const QJsonValue salary = call.body.value(QStringLiteral("salary_rows"));
@@ -1025,6 +1026,11 @@ Response createSheet(Call& call) {
                             QStringLiteral("откройте её в реестре месяца"));
         }
         id = *made;
+    }
+    // A template chosen in the form replaces the one the site (or the administrative default) gives.
+    if (templateId.value) {
+        db.run(QStringLiteral("UPDATE payrolls SET template_id = :t WHERE id = :id"),
+               {{QStringLiteral(":t"), *templateId.value}, {QStringLiteral(":id"), id}});
     }
     Response answer = sheetAnswer(db, id, 201);
     tx.commit();
