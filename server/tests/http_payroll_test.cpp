@@ -673,5 +673,50 @@ TEST_F(PayrollTest, AnUncoveredAdvanceBecomesADebtAtApprovalAndIsAnnulledOnRetur
         0);
 }
 
+TEST_F(PayrollTest, TheOfficialColumnsOfTheExportStayEmptyForARoleWithoutTheOfficialView) {
+    const QString id = one(QStringLiteral(
+        "SELECT p.id FROM payrolls p JOIN payroll_template_columns tc ON tc.template_id = p.template_id AND"
+        " tc.column_code = 'official_paid' AND tc.is_visible = 1 JOIN payroll_employees pe ON pe.payroll_id "
+        "= p.id"
+        " WHERE pe.official_paid > 0 ORDER BY p.id LIMIT 1"));
+    const QString caption =
+        one(QStringLiteral("SELECT COALESCE(tc.title_override, c.title) FROM payrolls p JOIN"
+                           " payroll_template_columns tc ON tc.template_id = p.template_id JOIN"
+                           " payroll_columns c ON c.code = tc.column_code WHERE p.id = '%1' AND"
+                           " c.code = 'official_paid'")
+                .arg(id));
+    // How many cells the column of `caption` has below its header.
+    auto filled = [&](const QString& token) {
+        const Reply reply = client->get(kBase + QStringLiteral("/%1/export?form=sheet").arg(id), token);
+        EXPECT_EQ(reply.status, 200);
+        const auto book = readXlsx(reply.body);
+        if (!book) {
+            ADD_FAILURE() << "not a workbook";
+            return -1;
+        }
+        const XlsxSheet& sheet = book->sheets.at(0);
+        static const QRegularExpression split(QStringLiteral("^([A-Z]+)([0-9]+)$"));
+        QString letters;
+        int headerRow = 0;
+        for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+            if (it.value().value == caption) {
+                const auto m = split.match(it.key());
+                letters = m.captured(1);
+                headerRow = m.captured(2).toInt();
+            }
+        }
+        EXPECT_FALSE(letters.isEmpty());
+        int count = 0;
+        for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it) {
+            const auto m = split.match(it.key());
+            count +=
+                m.captured(1) == letters && m.captured(2).toInt() > headerRow && !it.value().value.isEmpty();
+        }
+        return count;
+    };
+    EXPECT_GT(filled(finance), 0);
+    EXPECT_EQ(filled(tokenOf(QStringLiteral("deputy"))), 0);
+}
+
 } // namespace
 } // namespace demo::testing
