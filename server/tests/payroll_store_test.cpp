@@ -275,11 +275,11 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
     }
     EXPECT_EQ(personValue(port, "e3", "flag_zeroed_by_cascade").toInt(), 1);
     int n = 0;
-    const IdSource ids = [&n] { return QStringLiteral("x%1").arg(++n); };
-    EXPECT_EQ(approveSheet(*db, warehouse, QStringLiteral("u"), 3000, ids), 1);
-    EXPECT_EQ(approveSheet(*db, port, QStringLiteral("u"), 3000, ids), 2)
+    const IdSource newIds = [&n] { return QStringLiteral("x%1").arg(++n); };
+    EXPECT_EQ(approveSheet(*db, warehouse, QStringLiteral("u"), 3000, newIds), 1);
+    EXPECT_EQ(approveSheet(*db, port, QStringLiteral("u"), 3000, newIds), 2)
         << "numbered per legal entity and year";
-    EXPECT_EQ(approveSheet(*db, beta, QStringLiteral("u"), 3000, ids), 1)
+    EXPECT_EQ(approveSheet(*db, beta, QStringLiteral("u"), 3000, newIds), 1)
         << "the other legal entity counts apart";
 
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT outstanding FROM debts WHERE id = 'd1'")).toLongLong(),
@@ -299,13 +299,13 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
 
     // A return cancels what the approval did; approved again, the sheet keeps its number.
     EXPECT_FALSE(returnSheetToWork(*db, port, QStringLiteral("часы пришли из табеля поздно"),
-                                   QStringLiteral("u"), 3100, ids));
+                                   QStringLiteral("u"), 3100, newIds));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM debts WHERE origin_payroll_id = :p"),
                          {{QStringLiteral(":p"), port}})
                   .toString(),
               QStringLiteral("annulled"));
     EXPECT_FALSE(returnSheetToWork(*db, warehouse, QStringLiteral("часы пришли из табеля поздно"),
-                                   QStringLiteral("u"), 3100, ids));
+                                   QStringLiteral("u"), 3100, newIds));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT outstanding FROM debts WHERE id = 'd1'")).toLongLong(),
               300'000);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT sum(amount) FROM debt_repayments WHERE debt_id = 'd1'"))
@@ -317,7 +317,7 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
                   .toString(),
               QStringLiteral("draft"));
     recalculate(*db, port, QString(), 3200);
-    EXPECT_EQ(approveSheet(*db, port, QStringLiteral("u"), 3300, ids), 2);
+    EXPECT_EQ(approveSheet(*db, port, QStringLiteral("u"), 3300, newIds), 2);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM debts WHERE origin_payroll_id = :p AND status ="
                                         " 'active'"),
                          {{QStringLiteral(":p"), port}})
@@ -330,7 +330,7 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
                 " WHERE d.origin_payroll_id = :p AND d.status = 'active' AND pe.payroll_id = :w"),
             {{QStringLiteral(":p"), port}, {QStringLiteral(":w"), warehouse}});
     const auto refused = returnSheetToWork(*db, port, QStringLiteral("часы пришли из табеля поздно"),
-                                           QStringLiteral("u"), 3400, ids);
+                                           QStringLiteral("u"), 3400, newIds);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains(QStringLiteral("«Склад»"))) << refused->toStdString();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM payrolls WHERE id = :p"),
@@ -338,11 +338,11 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
                   .toString(),
               QStringLiteral("approved"));
 
-    EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 8), QStringLiteral("u"), 4000, ids), 1)
+    EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 8), QStringLiteral("u"), 4000, newIds), 1)
         << "e3's zero total is not marked";
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT last4 FROM payout_facts")).toString(),
               QStringLiteral("1234"));
-    EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 9), QStringLiteral("u"), 5000, ids), 0)
+    EXPECT_EQ(markSheetPaid(*db, port, QDate(2026, 9, 9), QStringLiteral("u"), 5000, newIds), 0)
         << "a person already marked is not marked twice";
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT status FROM payrolls WHERE id = :p"),
                          {{QStringLiteral(":p"), port}})
@@ -352,13 +352,13 @@ TEST_F(PayrollStoreTest, ApprovalNumbersRepaysDebtsCarriesTheAdvanceAndThePayout
 
 TEST_F(PayrollStoreTest, OneAdministrativeSheetPerLegalEntityAndMonth) {
     int n = 0;
-    const IdSource ids = [&n] { return QStringLiteral("adm%1").arg(++n); };
+    const IdSource newIds = [&n] { return QStringLiteral("adm%1").arg(++n); };
     const std::vector<SalaryRow> rows = {{QStringLiteral("e1"), 85'000'00, QStringLiteral("Бухгалтер")}};
     const auto sheet =
-        createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le1"), rows, QString(), 1, ids);
+        createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le1"), rows, QString(), 1, newIds);
     ASSERT_TRUE(sheet);
-    EXPECT_FALSE(createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le1"), rows, QString(), 2, ids));
-    EXPECT_TRUE(createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le2"), rows, QString(), 3, ids));
+    EXPECT_FALSE(createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le1"), rows, QString(), 2, newIds));
+    EXPECT_TRUE(createAdministrativeSheet(*db, 2026, 8, QStringLiteral("le2"), rows, QString(), 3, newIds));
     const RecalcReport r = recalculate(*db, *sheet, QString(), 4);
     EXPECT_EQ(r.accrued, 85'000'00);
     EXPECT_EQ(r.totalPayout, 85'000'00 - 300'000 - 50'000 - 100'000) << "the official part, advance and debt";

@@ -20,11 +20,15 @@ QString hoursWords(std::int64_t hundredths) {
     return hoursText(hundredths) + QStringLiteral(" ч");
 }
 
+// Products of an amount and hours are taken in 128 bits, so no tariff or hour count can overflow them before
+// the division rounds them back into kopecks.
+__extension__ using Wide = __int128;
+
 // Half up for a non-negative quotient, mirrored for a negative one.
-Kopecks divideHalfUp(__int128 numerator, __int128 denominator) {
+Kopecks divideHalfUp(Wide numerator, Wide denominator) {
     const bool negative = numerator < 0;
-    const __int128 n = negative ? -numerator : numerator;
-    __int128 q = n / denominator;
+    const Wide n = negative ? -numerator : numerator;
+    Wide q = n / denominator;
     if ((n % denominator) * 2 >= denominator) {
         ++q;
     }
@@ -59,7 +63,7 @@ QString rowTypeCode(RowType type) {
 }
 
 Kopecks mulDivHalfUp(Kopecks amount, std::int64_t numerator, std::int64_t denominator) {
-    return divideHalfUp(static_cast<__int128>(amount) * numerator, denominator);
+    return divideHalfUp(static_cast<Wide>(amount) * numerator, denominator);
 }
 
 std::optional<Kopecks> directAccrual(const QString& rate, std::int64_t hours) {
@@ -67,7 +71,7 @@ std::optional<Kopecks> directAccrual(const QString& rate, std::int64_t hours) {
     if (!parsed) {
         return std::nullopt;
     }
-    __int128 millionths = parsed->units;
+    Wide millionths = parsed->units;
     for (int p = parsed->places; p < 6; ++p) {
         millionths *= 10;
     }
