@@ -271,19 +271,19 @@ TEST_F(OfficialTest, TheGeneratedOfficialPartsLeaveMostPeopleAnUnofficialRemaind
     const auto count = [&](const QString& condition) {
         return sqlColumn(QStringLiteral("SELECT count(*)") + linked + condition).value(0).toLongLong();
     };
-    const qint64 people = count({});
-    ASSERT_GT(people, 500) << "the months linked to an official period are calculated";
+    const qint64 calculated = count({});
+    ASSERT_GT(calculated, 500) << "the months linked to an official period are calculated";
     const qint64 cascade = count(QStringLiteral(" AND pe.flag_zeroed_by_cascade = 1"));
     EXPECT_GT(cascade, 0);
-    EXPECT_LE(cascade * 50, people) << "no more than one in fifty is zeroed by the cascade";
-    EXPECT_LE(count(QStringLiteral(" AND pe.total_payout = 0")) * 20, people)
+    EXPECT_LE(cascade * 50, calculated) << "no more than one in fifty is zeroed by the cascade";
+    EXPECT_LE(count(QStringLiteral(" AND pe.total_payout = 0")) * 20, calculated)
         << "no more than one in twenty ends at zero";
     EXPECT_GT(count(QStringLiteral(" AND pe.total_payout = 0 AND pe.advance_total = 0 AND pe.official_paid"
                                    " + pe.official_rest = pe.accruals_total")),
               0);
     EXPECT_GT(count(QStringLiteral(" AND pe.official_paid + pe.official_rest > 0 AND pe.total_payout > 0")) *
                   10,
-              people * 8)
+              calculated * 8)
         << "most people have an official part and something left to pay";
 }
 

@@ -462,6 +462,18 @@ void writeColumns(JsonWriter& w, Database& db, const QVariant& templateId) {
 
 using RowValues = std::vector<QVariant>;
 
+// The columns of kRowSelect, in its order.
+constexpr int kRowColumns = 21;
+
+RowValues rowValues(const QSqlQuery& q) {
+    RowValues values;
+    values.reserve(kRowColumns);
+    for (int i = 0; i < kRowColumns; ++i) {
+        values.push_back(q.value(i));
+    }
+    return values;
+}
+
 void writeRow(JsonWriter& w, const RowValues& v) {
     // Columns: see kRowSelect.
     w.beginObject();
@@ -526,11 +538,7 @@ void writeEmployees(JsonWriter& w, Database& db, const QString& payrollId, bool 
         }
         QSqlQuery q = db.run(sql + QStringLiteral(" ORDER BY sort_order, created_at, id"), binds);
         while (q.next()) {
-            RowValues values(21);
-            for (int i = 0; i < 21; ++i) {
-                values[i] = q.value(i);
-            }
-            rowsOf[q.value(0).toString()].push_back(std::move(values));
+            rowsOf[q.value(0).toString()].push_back(rowValues(q));
         }
     }
     const std::map<QString, Mark> marks = currentMarks(db, payrollId);
@@ -1245,12 +1253,8 @@ Response personAnswer(Database& db, const QString& payrollId, const QString& per
 Response rowAnswer(Database& db, const QString& rowId) {
     QSqlQuery q = db.run(kRowSelect + QStringLiteral(" WHERE id = :id"), {{QStringLiteral(":id"), rowId}});
     q.next();
-    RowValues values(21);
-    for (int i = 0; i < 21; ++i) {
-        values[i] = q.value(i);
-    }
     JsonWriter w;
-    writeRow(w, values);
+    writeRow(w, rowValues(q));
     return Response{200, w.take(), "application/json", {}};
 }
 
