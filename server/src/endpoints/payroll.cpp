@@ -1064,16 +1064,26 @@ Response recalculate(Call& call) {
     return Response::json(recalcJson(report));
 }
 
-Response submit(Call& call) {
-    if (auto refusal = call.require({kView, kSubmit})) {
-        return *refusal;
+// The opening every life-cycle step shares: its right, the sheet, and the one state the step starts from.
+std::optional<Response> openStep(Call& call, Sheet& sheet, const QString& right, const QString& from,
+                                 const QString& wrongState) {
+    if (auto refusal = call.require({kView, right})) {
+        return refusal;
     }
-    Sheet sheet;
     if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
-        return *refusal;
+        return refusal;
     }
-    if (sheet.status != QLatin1String("draft")) {
-        return stateRefusal(sheet, QStringLiteral("На согласование отправляется только черновик"));
+    if (sheet.status != from) {
+        return stateRefusal(sheet, wrongState);
+    }
+    return std::nullopt;
+}
+
+Response submit(Call& call) {
+    Sheet sheet;
+    if (auto refusal = openStep(call, sheet, kSubmit, QStringLiteral("draft"),
+                                QStringLiteral("На согласование отправляется только черновик"))) {
+        return *refusal;
     }
     if (auto refusal = checkVersion(call, sheet)) {
         return *refusal;
@@ -1088,15 +1098,10 @@ Response submit(Call& call) {
 }
 
 Response secondApprove(Call& call) {
-    if (auto refusal = call.require({kView, kSecondApprove})) {
-        return *refusal;
-    }
     Sheet sheet;
-    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+    if (auto refusal = openStep(call, sheet, kSecondApprove, QStringLiteral("review"),
+                                QStringLiteral("Согласовать можно только ведомость на согласовании"))) {
         return *refusal;
-    }
-    if (sheet.status != QLatin1String("review")) {
-        return stateRefusal(sheet, QStringLiteral("Согласовать можно только ведомость на согласовании"));
     }
     if (!sheet.secondApprovedAt.isNull()) {
         return conflict(QStringLiteral("payroll_state"), QStringLiteral("Ведомость уже согласована"),
@@ -1114,15 +1119,10 @@ Response secondApprove(Call& call) {
 }
 
 Response approve(Call& call) {
-    if (auto refusal = call.require({kView, kApprove})) {
-        return *refusal;
-    }
     Sheet sheet;
-    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+    if (auto refusal = openStep(call, sheet, kApprove, QStringLiteral("review"),
+                                QStringLiteral("Утвердить можно только ведомость на согласовании"))) {
         return *refusal;
-    }
-    if (sheet.status != QLatin1String("review")) {
-        return stateRefusal(sheet, QStringLiteral("Утвердить можно только ведомость на согласовании"));
     }
     if (sheet.secondApprovedAt.isNull()) {
         return conflict(QStringLiteral("payroll_state"),
@@ -1159,15 +1159,10 @@ Response approve(Call& call) {
 }
 
 Response markPaid(Call& call) {
-    if (auto refusal = call.require({kView, kMarkPaid})) {
-        return *refusal;
-    }
     Sheet sheet;
-    if (auto refusal = openSheet(call, sheet, call.params.at(0))) {
+    if (auto refusal = openStep(call, sheet, kMarkPaid, QStringLiteral("approved"),
+                                QStringLiteral("Отметить выплату можно только по утверждённой ведомости"))) {
         return *refusal;
-    }
-    if (sheet.status != QLatin1String("approved")) {
-        return stateRefusal(sheet, QStringLiteral("Отметить выплату можно только по утверждённой ведомости"));
     }
     if (auto refusal = checkVersion(call, sheet)) {
         return *refusal;
